@@ -1,0 +1,264 @@
+#include "dos/bios.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "dos/frontend.h"
+#include "dos/pc.h"
+
+namespace dos {
+
+namespace {
+
+constexpr std::uint16_t shadowSegment = 0x9000;
+constexpr double ticksPerSecond = 1193182.0 / 65536.0;  // 18.2
+
+struct VideoState {
+    int mode = 3;
+    int page = 0;
+    std::array<std::uint8_t, screenBytes> adapter{};
+    std::array<std::uint8_t, screenBytes> shadow{};
+    bool shadowInUse = false;
+    std::array<int, 8> cursorRow{};
+    std::array<int, 8> cursorColumn{};
+    int cursorStart = 6;
+    int cursorEnd = 7;
+};
+
+struct KeyboardState {
+    std::deque<Keystroke> buffer;
+    bool scanPending = false;
+    std::uint8_t pendingScan = 0;
+};
+
+struct TimerState {
+    std::uint8_t port61 = 0;
+    std::uint16_t divisor = 0;
+    bool latchHigh = false;
+    bool sounding = false;
+};
+
+VideoState video;
+KeyboardState keyboard;
+TimerState timer;
+std::array<InterruptHandler, 256> vectors{};
+CriticalErrorHandler criticalHandler = nullptr;
+Frontend* currentFrontend = nullptr;
+
+int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
+int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
+
+void blankScreen(std::uint8_t* cells) {
+    for (int i = 0; i < screenBytes; i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = 0x07;
+    }
+}
+
+void updateSpeaker() {
+    bool on = (timer.port61 & 3) == 3 && timer.divisor != 0;
+    if (on == timer.sounding || !currentFrontend) return;
+    timer.sounding = on;
+    if (on)
+        currentFrontend->speakerOn(static_cast<unsigned>(1193182u / timer.divisor));
+    else
+        currentFrontend->speakerOff();
+}
+
+}  // namespace
+
+void setFrontend(Frontend* frontend) { currentFrontend = frontend; }
+Frontend& frontend() { return *currentFrontend; }
+bool hasFrontend() { return currentFrontend != nullptr; }
+
+std::uint8_t* videoMemory(std::uint16_t segment) {
+    if (segment == shadowSegment && pcConfig().desqview) {
+        video.shadowInUse = true;
+        return video.shadow.data();
+    }
+    return video.adapter.data();
+}
+
+const std::uint8_t* displayedMemory() {
+    return video.shadowInUse ? video.shadow.data() : video.adapter.data();
+}
+
+VideoModeInfo getVideoMode() { return {video.mode, screenColumns, video.page}; }
+
+void setVideoMode(int mode) {
+    video.mode = mode;
+    video.page = 0;
+    video.cursorRow.fill(0);
+    video.cursorColumn.fill(0);
+    video.cursorStart = normalStartLine(mode);
+    video.cursorEnd = normalEndLine(mode);
+    blankScreen(video.adapter.data());
+    if (currentFrontend) currentFrontend->present();
+}
+
+void selectPage(int page) {
+    if (page >= 0 && page < 8) video.page = page;
+}
+
+CursorInfo readCursor(int page) {
+    page &= 7;
+    return {video.cursorRow[page], video.cursorColumn[page], video.cursorStart, video.cursorEnd};
+}
+
+void setCursorShape(int startLine, int endLine) {
+    video.cursorStart = startLine;
+    video.cursorEnd = endLine;
+}
+
+void setCursorPosition(int row, int column) {
+    video.cursorRow[0] = row;
+    video.cursorColumn[0] = column;
+}
+
+std::uint16_t shadowBufferSegment(std::uint16_t segment) {
+    if (!pcConfig().desqview) return segment;
+    std::memcpy(video.shadow.data(), video.adapter.data(), screenBytes);
+    return shadowSegment;
+}
+
+bool cursorHidden() { return (video.cursorStart & 0x20) != 0; }
+
+bool insertShapedCursor() { return video.cursorStart < normalStartLine(video.mode); }
+
+std::uint8_t readKey() {
+    if (keyboard.scanPending) {
+        keyboard.scanPending = false;
+        return keyboard.pendingScan;
+    }
+    while (keyboard.buffer.empty()) currentFrontend->waitInput(-1);
+    Keystroke key = keyboard.buffer.front();
+    keyboard.buffer.pop_front();
+    if (key.character == 0) {
+        keyboard.scanPending = true;
+        keyboard.pendingScan = key.scan;
+    }
+    return key.character;
+}
+
+std::uint8_t keyWaiting() {
+    if (keyboard.scanPending) return 0;
+    if (keyboard.buffer.empty() && currentFrontend) currentFrontend->waitInput(0);
+    return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
+}
+
+void pushKeystroke(Keystroke key) { keyboard.buffer.push_back(key); }
+
+void ctrlBreak() {
+    if (InterruptHandler handler = vectors[0x1B]) handler();
+    keyboard.buffer.push_back({0, 0});
+}
+
+void outPort(std::uint16_t port, std::uint8_t value) {
+    switch (port) {
+        case 0x43:
+            if (value == 0xB6) timer.latchHigh = false;
+            break;
+        case 0x42:
+            if (!timer.latchHigh)
+                timer.divisor = static_cast<std::uint16_t>((timer.divisor & 0xFF00) | value);
+            else
+                timer.divisor = static_cast<std::uint16_t>((timer.divisor & 0x00FF) | (value << 8));
+            timer.latchHigh = !timer.latchHigh;
+            break;
+        case 0x61:
+            timer.port61 = value;
+            updateSpeaker();
+            break;
+        default:
+            break;
+    }
+}
+
+std::uint8_t inPort(std::uint16_t port) {
+    switch (port) {
+        case 0x3DA:
+            return 0x09;  // always in retrace: the emulated adapter shows no snow
+        case 0x61:
+            return timer.port61;
+        default:
+            return 0xFF;
+    }
+}
+
+std::uint32_t tickCount() {
+    return static_cast<std::uint32_t>(currentFrontend->monotonicMs() * ticksPerSecond / 1000.0);
+}
+
+void waitTick() {
+    std::uint64_t next = tickCount() + 1;
+    auto dueMs = static_cast<std::uint64_t>(next * 1000.0 / ticksPerSecond) + 1;
+    currentFrontend->sleepUntilMs(dueMs);
+    if (InterruptHandler handler = vectors[0x1C]) handler();
+}
+
+InterruptHandler getVector(int number) { return vectors[number & 0xFF]; }
+void setVector(int number, InterruptHandler handler) { vectors[number & 0xFF] = handler; }
+
+CriticalErrorHandler getCriticalErrorHandler() { return criticalHandler; }
+void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalHandler = handler; }
+
+bool processorIs286OrLater() { return pcConfig().cpu >= 286; }
+bool desqviewPresent() { return pcConfig().desqview; }
+
+std::uint16_t today() {
+    std::time_t t = currentFrontend->wallClock();
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    int year = tm.tm_year + 1900 - 1980;
+    if (year < 0) year = 0;
+    return static_cast<std::uint16_t>((year << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+}
+
+std::uint16_t now() {
+    std::time_t t = currentFrontend->wallClock();
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+void printText(std::string_view text) {
+    std::size_t end = text.find('$');
+    currentFrontend->printText(text.substr(0, end));
+}
+
+void terminate(int exitCode) {
+    if (currentFrontend) currentFrontend->shutdown(exitCode);
+    std::exit(exitCode);
+}
+
+void startMachine() {
+    PcConfig& config = pcConfig();
+    config = PcConfig{};
+    if (const char* text = std::getenv("ZLPC")) {
+        std::string error;
+        if (!parsePcConfig(text, config, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+    if (!config.videoGiven) {
+        bool noColor = std::getenv("NO_COLOR") != nullptr;
+        config.video = (noColor || !currentFrontend->hasColors()) ? VideoKind::Mono
+                                                                  : VideoKind::Color;
+    }
+    video = VideoState{};
+    keyboard = KeyboardState{};
+    timer = TimerState{};
+    vectors.fill(nullptr);
+    criticalHandler = nullptr;
+    video.mode = config.video == VideoKind::Mono ? 7 : 3;
+    video.cursorStart = normalStartLine(video.mode);
+    video.cursorEnd = normalEndLine(video.mode);
+    video.cursorRow[0] = screenRows - 1;
+    blankScreen(video.adapter.data());
+}
+
+}  // namespace dos

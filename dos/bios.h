@@ -1,0 +1,109 @@
+// The PC BIOS and hardware of the virtual PC: video memory and the video
+// BIOS state, the keyboard BIOS, I/O ports of the timer, speaker and colour
+// adapter, the timer tick, the interrupt vector table, and the few DOS
+// services that need no file system (date and time, print text, terminate,
+// the processor and multitasker checks).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace dos {
+
+// ---- Video ----------------------------------------------------------------
+
+constexpr std::uint16_t colorSegment = 0xB800;
+constexpr std::uint16_t monoSegment = 0xB000;
+constexpr int screenRows = 25;
+constexpr int screenColumns = 80;
+constexpr int screenBytes = screenRows * screenColumns * 2;
+
+// The 4000 bytes of text memory at a segment: B800h and B000h are the
+// adapter's memory, the shadow segment is the multitasker's buffer.
+std::uint8_t* videoMemory(std::uint16_t segment);
+
+// What the display shows: the adapter's memory, or the shadow buffer while
+// a multitasker is emulated.
+const std::uint8_t* displayedMemory();
+
+struct VideoModeInfo {
+    int mode;
+    int columns;
+    int page;
+};
+VideoModeInfo getVideoMode();           // INT 10h 0Fh
+void setVideoMode(int mode);            // INT 10h 00h: clears the screen
+void selectPage(int page);              // INT 10h 05h
+struct CursorInfo {
+    int row, column, startLine, endLine;
+};
+CursorInfo readCursor(int page);              // INT 10h 03h
+void setCursorShape(int startLine, int endLine);  // INT 10h 01h; start 20h hides it
+void setCursorPosition(int row, int column);  // INT 10h 02h, page 0
+// INT 10h FEh under a multitasker: the segment to write instead of `segment`.
+std::uint16_t shadowBufferSegment(std::uint16_t segment);
+
+// Cursor shape of page 0 (for the frontends): hidden when start line has bit 5.
+bool cursorHidden();
+bool insertShapedCursor();  // a taller block than the mode's normal underline
+
+// ---- Keyboard -------------------------------------------------------------
+
+struct Keystroke {
+    std::uint8_t character;
+    std::uint8_t scan;
+};
+
+// INT 16h 00h: the character; 0 for an extended key, whose scan code the
+// next call gives.
+std::uint8_t readKey();
+// INT 16h 01h: the waiting key's character, 0 when none waits or it is an
+// extended key.
+std::uint8_t keyWaiting();
+
+// Frontend side: a typed key enters the BIOS buffer.
+void pushKeystroke(Keystroke key);
+// Frontend side: Ctrl-Break, the 1Bh vector runs and (0, 0) enters the buffer.
+void ctrlBreak();
+
+// ---- Ports, timer, interrupts -----------------------------------------------
+
+void outPort(std::uint16_t port, std::uint8_t value);  // 42h, 43h, 61h
+std::uint8_t inPort(std::uint16_t port);               // 3DAh, 61h
+
+// Waits for the next timer tick (18.2 per second) and runs vector 1Ch.
+void waitTick();
+// The BIOS tick count since midnight.
+std::uint32_t tickCount();
+
+using InterruptHandler = void (*)();
+InterruptHandler getVector(int number);
+void setVector(int number, InterruptHandler handler);
+
+// The hard-error hook (vector 24h). The handler gets the device error word,
+// the error code and the device driver header and answers.
+enum class CriticalAnswer { Retry, Abort, Fail };
+using CriticalErrorHandler = CriticalAnswer (*)(unsigned deviceError, unsigned errorCode,
+                                                const std::uint8_t* deviceHeader);
+CriticalErrorHandler getCriticalErrorHandler();
+void setCriticalErrorHandler(CriticalErrorHandler handler);
+
+// ---- Processor, multitasker, date and time, text, exit --------------------------
+
+bool processorIs286OrLater();
+bool desqviewPresent();  // INT 21h 2Bh with CX 4445h, DX 5351h
+
+std::uint16_t today();  // packed DOS date
+std::uint16_t now();    // packed DOS time
+
+// INT 21h 09h: the text up to its "$".
+void printText(std::string_view text);
+
+// INT 21h 4Ch.
+[[noreturn]] void terminate(int exitCode);
+
+// Sets up the virtual PC: the configuration from ZLPC (an error there ends
+// the program with status 1) and the BIOS state of the chosen adapter.
+void startMachine();
+
+}  // namespace dos

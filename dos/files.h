@@ -1,0 +1,35 @@
+// The standard-library file calls over DOS paths ("C:\DOS\X.TXT", relative to
+// the current drive and directory, case-insensitive 8.3 names). Failures give
+// -1 (or nullptr) with errno set as the C library does; strerror gives the text.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace dos {
+
+// flags: O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_TRUNC, O_EXCL.
+int open(const char* path, int flags);
+int close(int handle);
+long seek(int handle, long offset, int whence);
+int read(int handle, void* buffer, unsigned count);
+int write(int handle, const void* buffer, unsigned count);
+// fopen's modes ("rb", "r+b", "wb", "w+b", ...) over a DOS path.
+std::FILE* openStream(const char* path, const char* mode);
+
+int rename(const char* from, const char* to);
+int remove(const char* path);
+int makeDirectory(const char* path);
+int removeDirectory(const char* path);
+int changeDirectory(const char* path);
+// The current drive and directory: "C:\" or "C:\DOS\UTIL".
+std::string currentDirectory();
+
+// INT 21h 57h mode 1 on an open handle.
+int setFileDateTime(int handle, std::uint16_t time, std::uint16_t date);
+// INT 21h 43h: read (-1 on failure) and set (0 or -1) the attribute byte.
+int getAttributes(const char* path);
+int setAttributes(const char* path, std::uint8_t attributes);
+
+}  // namespace dos
