@@ -48,12 +48,8 @@ std::array<InterruptHandler, 256> vectors{};
 CriticalErrorHandler criticalHandler = nullptr;
 Frontend* currentFrontend = nullptr;
 
-int normalStartLine(int mode) {
-    return mode == 7 ? 11 : 6;
-}
-int normalEndLine(int mode) {
-    return mode == 7 ? 12 : 7;
-}
+int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
+int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
 
 void blankScreen(std::uint8_t* cells) {
     for (int i = 0; i < screenBytes; i += 2) {
@@ -67,22 +63,16 @@ void updateSpeaker() {
     if (on == timer.sounding || !currentFrontend) return;
     timer.sounding = on;
     if (on)
-        currentFrontend->speakerOn(static_cast<unsigned>(1193182u / timer.divisor));
+        currentFrontend->speakerOn((1193182u + timer.divisor / 2) / timer.divisor);
     else
         currentFrontend->speakerOff();
 }
 
 }  // namespace
 
-void setFrontend(Frontend* frontend) {
-    currentFrontend = frontend;
-}
-Frontend& frontend() {
-    return *currentFrontend;
-}
-bool hasFrontend() {
-    return currentFrontend != nullptr;
-}
+void setFrontend(Frontend* frontend) { currentFrontend = frontend; }
+Frontend& frontend() { return *currentFrontend; }
+bool hasFrontend() { return currentFrontend != nullptr; }
 
 std::uint8_t* videoMemory(std::uint16_t segment) {
     if (segment == shadowSegment && pcConfig().desqview) {
@@ -96,9 +86,7 @@ const std::uint8_t* displayedMemory() {
     return video.shadowInUse ? video.shadow.data() : video.adapter.data();
 }
 
-VideoModeInfo getVideoMode() {
-    return {video.mode, screenColumns, video.page};
-}
+VideoModeInfo getVideoMode() { return {video.mode, screenColumns, video.page}; }
 
 void setVideoMode(int mode) {
     video.mode = mode;
@@ -136,21 +124,16 @@ std::uint16_t shadowBufferSegment(std::uint16_t segment) {
     return shadowSegment;
 }
 
-bool cursorHidden() {
-    return (video.cursorStart & 0x20) != 0;
-}
+bool cursorHidden() { return (video.cursorStart & 0x20) != 0; }
 
-bool insertShapedCursor() {
-    return video.cursorStart < normalStartLine(video.mode);
-}
+bool insertShapedCursor() { return video.cursorStart < normalStartLine(video.mode); }
 
 std::uint8_t readKey() {
     if (keyboard.scanPending) {
         keyboard.scanPending = false;
         return keyboard.pendingScan;
     }
-    while (keyboard.buffer.empty())
-        currentFrontend->waitInput(-1);
+    while (keyboard.buffer.empty()) currentFrontend->waitInput(-1);
     Keystroke key = keyboard.buffer.front();
     keyboard.buffer.pop_front();
     if (key.character == 0) {
@@ -166,9 +149,7 @@ std::uint8_t keyWaiting() {
     return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
 }
 
-void pushKeystroke(Keystroke key) {
-    keyboard.buffer.push_back(key);
-}
+void pushKeystroke(Keystroke key) { keyboard.buffer.push_back(key); }
 
 void ctrlBreak() {
     if (InterruptHandler handler = vectors[0x1B]) handler();
@@ -218,26 +199,14 @@ void waitTick() {
     if (InterruptHandler handler = vectors[0x1C]) handler();
 }
 
-InterruptHandler getVector(int number) {
-    return vectors[number & 0xFF];
-}
-void setVector(int number, InterruptHandler handler) {
-    vectors[number & 0xFF] = handler;
-}
+InterruptHandler getVector(int number) { return vectors[number & 0xFF]; }
+void setVector(int number, InterruptHandler handler) { vectors[number & 0xFF] = handler; }
 
-CriticalErrorHandler getCriticalErrorHandler() {
-    return criticalHandler;
-}
-void setCriticalErrorHandler(CriticalErrorHandler handler) {
-    criticalHandler = handler;
-}
+CriticalErrorHandler getCriticalErrorHandler() { return criticalHandler; }
+void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalHandler = handler; }
 
-bool processorIs286OrLater() {
-    return pcConfig().cpu >= 286;
-}
-bool desqviewPresent() {
-    return pcConfig().desqview;
-}
+bool processorIs286OrLater() { return pcConfig().cpu != 8086; }
+bool desqviewPresent() { return pcConfig().desqview; }
 
 std::uint16_t today() {
     std::time_t t = currentFrontend->wallClock();
@@ -277,8 +246,8 @@ void startMachine() {
     }
     if (!config.videoGiven) {
         bool noColor = std::getenv("NO_COLOR") != nullptr;
-        config.video =
-            (noColor || !currentFrontend->hasColors()) ? VideoKind::Mono : VideoKind::Color;
+        config.video = (noColor || !currentFrontend->hasColors()) ? VideoKind::Mono
+                                                                  : VideoKind::Color;
     }
     video = VideoState{};
     keyboard = KeyboardState{};

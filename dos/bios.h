@@ -31,15 +31,15 @@ struct VideoModeInfo {
     int columns;
     int page;
 };
-VideoModeInfo getVideoMode();  // INT 10h 0Fh
-void setVideoMode(int mode);   // INT 10h 00h: clears the screen
-void selectPage(int page);     // INT 10h 05h
+VideoModeInfo getVideoMode();           // INT 10h 0Fh
+void setVideoMode(int mode);            // INT 10h 00h: clears the screen
+void selectPage(int page);              // INT 10h 05h
 struct CursorInfo {
     int row, column, startLine, endLine;
 };
-CursorInfo readCursor(int page);                  // INT 10h 03h
+CursorInfo readCursor(int page);              // INT 10h 03h
 void setCursorShape(int startLine, int endLine);  // INT 10h 01h; start 20h hides it
-void setCursorPosition(int row, int column);      // INT 10h 02h, page 0
+void setCursorPosition(int row, int column);  // INT 10h 02h, page 0
 // INT 10h FEh under a multitasker: the segment to write instead of `segment`.
 std::uint16_t shadowBufferSegment(std::uint16_t segment);
 

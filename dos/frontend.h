@@ -10,7 +10,7 @@
 namespace dos {
 
 class Frontend {
-  public:
+public:
     virtual ~Frontend() = default;
 
     // Waits up to timeoutMs (-1: without limit) for input and hands what
