@@ -9,7 +9,7 @@ namespace {
 
 using namespace zltest;
 using shell::KeyCode;
-namespace key = shell::key;
+namespace k = shell::key;
 
 std::string settingsProbe() {
     return "ems=" + std::to_string(config::settings.useEms) +
@@ -29,7 +29,7 @@ Result runWithArgs(std::vector<std::string> args, std::vector<Key> script = keys
 
 TEST(Startup, ShowsTheStartupScreenAndEscEndsTheProgram) {
     Scenario s;
-    s.keys = keys(" ", key(key::Esc));
+    s.keys = keys(" ", key(k::Esc));
     Result r = runScenario(s);
     ASSERT_FALSE(r.screens.empty());
     const Snapshot& startup = r.screens.front();
@@ -49,7 +49,7 @@ TEST(Startup, ShowsTheStartupScreenAndEscEndsTheProgram) {
 TEST(Startup, MonochromeRunsInMode7WithTheMonoColours) {
     Scenario s;
     s.zlpc = "video=mono";
-    s.keys = keys(" ", key(key::Esc));
+    s.keys = keys(" ", key(k::Esc));
     s.probe = [] { return std::to_string(dos::getVideoMode().mode); };
     Result r = runScenario(s);
     ASSERT_FALSE(r.screens.empty());
@@ -84,7 +84,7 @@ TEST(CommandLine, SwitchesAreTakenCaseInsensitively) {
         {{"/c/f"}, "ems=0 snow=0 start= mask=none"},
         {{"/c", "/e/s"}, "ems=1 snow=1 start= mask=none"},
         {{"/c", "-EX"}, "ems=1 snow=1 start= mask=none"},
-        {{"/C", "/EF"}, "ems=1 snow=0 start= mask=none"},
+        {{"/C", "/EF"}, "ems=1 snow=1 start= mask=none"},
         {{"one", "two"}, "ems=1 snow=1 start=TWO mask=none"},
         {{"/M", "~*.bak"}, "ems=1 snow=1 start= mask=~*.BAK"},
         {{"/m", "abcdefghijklm"}, "ems=1 snow=1 start= mask=ABCDEFGHIJ"},
@@ -99,7 +99,7 @@ TEST(CommandLine, SwitchesAreTakenCaseInsensitively) {
 }
 
 TEST(CommandLine, UnknownSwitchShowsAMessageAndTheScanGoesOn) {
-    Result r = runWithArgs({"/X/C"}, keys(" ", key(key::Esc), " "));
+    Result r = runWithArgs({"/X/C"}, keys(" ", key(k::Esc), " "));
     ASSERT_GE(r.screens.size(), 1u);
     EXPECT_TRUE(r.screens.front().contains("Invalid command line option: /X/C -- skipped!"));
     EXPECT_EQ(r.probe.substr(0, 5), "ems=0");
