@@ -1,8 +1,11 @@
 #include "ui/field_editor.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "filewin/file_window.h"
+#include "filewin/windows.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -146,15 +149,13 @@ TEST_F(FieldEditorTest, UpAndDownWalkTheHistory) {
 // A stand-in ring of three windows for the path source.
 const char* const ringPaths[] = {"C:\\", "D:\\WORK", "C:\\DOS"};
 int firstUses = 0;
-std::string ringPath(const void*& walker, int direction) {
-    static int index = 0;
-    if (walker == nullptr) {
+std::string ringPath(int& walker, int direction) {
+    if (walker < 0) {
         ++firstUses;
-        index = 0;
+        walker = 0;
     }
-    index = (index + direction + 3) % 3;
-    walker = ringPaths[index];
-    return ringPaths[index];
+    walker = (walker + direction + 3) % 3;
+    return ringPaths[walker];
 }
 
 TEST_F(FieldEditorTest, PgUpAndPgDnFetchWindowPaths) {
@@ -169,6 +170,20 @@ TEST_F(FieldEditorTest, PgUpAndPgDnFetchWindowPaths) {
     edit(10, "x", 0, keys(key(k::PgUp), key(k::Enter)));
     EXPECT_EQ(firstUses, 2);  // every edit starts the walker afresh
     ui::setWindowPathSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldEditorTest, PgDnInTheOnlyWindowFetchesItsPathEveryTime) {
+    filewin::resetWindows();
+    std::strcpy(filewin::current.path, "C:\\WORK");
+    const Key pgDn = key(k::PgDn);
+    auto answer = edit(10, {}, 0, keys(pgDn, "D", pgDn, key(k::PgUp), key(k::Enter)));
+    EXPECT_EQ(answer, "C:\\WORK");
+    EXPECT_EQ(waits().at(1).cp437(fieldRow, fieldColumn, 10), "C:\\WORK   ");
+    EXPECT_EQ(waits().at(3).cp437(fieldRow, fieldColumn, 10), "C:\\WORK   ");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "filewin/display.h"
 #include "shell/main_loop.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu_tables.h"
@@ -60,12 +61,9 @@ class MenuTest : public uitest::UiTest {
         ui::menu = ui::MenuState{};
         shell::pushBackKeyCode(0);
         performed = Performed{};
-        lastStatus.clear();
-        ui::setMenuStatusHook(recordStatus);
         ui::drawBar(ui::mainBar);
         before = screen();
     }
-    void TearDown() override { ui::setMenuStatusHook(nullptr); }
     // Runs the main loop on the keys; the script ends with Alt-Q.
     void run(const std::vector<Key>& typed) {
         script(keys(typed, key(k::AltQ)));
@@ -105,7 +103,13 @@ TEST_F(MenuTest, StarThenLeftAndRightWrapAroundTheBar) {
     EXPECT_EQ(onDir.cp437(2, 4, 29), "Login New Directory     Alt-L");
     EXPECT_TRUE(sameBelowBar(waits()[3], before));
     EXPECT_EQ(ui::menu.barState, 0);
-    EXPECT_EQ(lastStatus, "Make Choice (ESC quits)");
+}
+
+TEST_F(MenuTest, APullDownShowsMakeChoiceInTheStatusLine) {
+    filewin::statusOutput = true;
+    run(keys("s", key(k::Esc)));
+    filewin::statusOutput = false;
+    EXPECT_EQ(waits().at(0).cp437(24, 3, 25), "Make Choice (ESC quits)  ");
 }
 
 TEST_F(MenuTest, RightInsideFilesMovesToHelpWithEveryPullDownClosed) {

@@ -29,7 +29,7 @@ inline bool sameScreen(const zltest::Snapshot& a, const zltest::Snapshot& b) {
 
 // What the speaker sounds for a timer divisor.
 constexpr unsigned hertz(unsigned divisor) {
-    return 1193182 / divisor;
+    return (1193182 + divisor / 2) / divisor;
 }
 
 inline void startWith(const std::vector<zltest::Key>& keys) {
