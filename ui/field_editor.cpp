@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "dos/files.h"
+#include "filewin/windows.h"
 #include "shell/keys.h"
 #include "ui/screen.h"
 
@@ -26,16 +26,22 @@ struct Edit {
     int fieldStart = 0;  // output position of the field's first cell
     bool insert = false;
     int historyIndex = 0;
-    const void* walker = nullptr;
+    int walker = -1;
 };
 
 History history;
 Edit edit;
 
-std::string currentDirectoryPath(const void*&, int) {
-    return dos::currentDirectory();
+// One window: its path every time. Several: the walker starts at the current
+// window and steps along the ring.
+std::string ringPath(int& walker, int direction) {
+    int count = filewin::windows.windowCount;
+    if (count <= 1) return filewin::windowPathAt(0);
+    if (walker < 0) walker = 0;
+    walker = (walker + direction + count) % count;
+    return filewin::windowPathAt(walker);
 }
-WindowPathSource windowPathSource = currentDirectoryPath;
+WindowPathSource windowPathSource = ringPath;
 
 void fillBuffer(std::string_view text) {
     copyIntoField(editBuffer, text, edit.length, ' ');
@@ -269,7 +275,7 @@ void clearHistory() {
 }
 
 void setWindowPathSource(WindowPathSource source) {
-    windowPathSource = source ? source : currentDirectoryPath;
+    windowPathSource = source ? source : ringPath;
 }
 
 }  // namespace ui

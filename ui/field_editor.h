@@ -31,10 +31,10 @@ int historyCount();
 const std::string& historyText(int slot);
 void clearHistory();
 
-// Where PgUp (-1) and PgDn (+1) fetch a window path from. `walker` is null
-// at the first use in an edit; the source keeps its place in it. The window
-// ring installs its own; until then the DOS current directory is given.
-using WindowPathSource = std::string (*)(const void*& walker, int direction);
+// Where PgUp (-1) and PgDn (+1) fetch a window path from: the window ring by
+// default. `walker` is -1 at the first use in an edit; the source keeps its
+// place in it. Tests put their own in (nullptr: the ring again).
+using WindowPathSource = std::string (*)(int& walker, int direction);
 void setWindowPathSource(WindowPathSource source);
 
 }  // namespace ui

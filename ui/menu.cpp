@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "filewin/display.h"
 #include "shell/shell.h"
 #include "ui/screen.h"
 
@@ -16,8 +17,6 @@ namespace key = shell::key;
 
 constexpr std::uint8_t checkMark = 0xFB;
 constexpr std::uint8_t emptyMark = 0xAA;
-
-MenuStatusHook statusHook = nullptr;
 
 char upper(int c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -190,7 +189,7 @@ void runPullDown(MenuItem* list) {
     openPullDown(list);
     const int level = menu.depth;
     menu.currentList = list;
-    if (statusHook) statusHook("Make Choice (ESC quits)");
+    filewin::showStatus(0, "Make Choice (ESC quits)");
     int i = 0;
     for (;;) {
         shell::KeyCode k = shell::readKeyCode();
@@ -361,10 +360,6 @@ void restoreMenuState(const SavedMenuState& saved) {
 
 char currentHotLetter() {
     return menu.currentItem ? hotLetter(*menu.currentItem) : '\0';
-}
-
-void setMenuStatusHook(MenuStatusHook hook) {
-    statusHook = hook;
 }
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "shell/keys.h"
 #include "ui/box.h"
@@ -60,11 +59,6 @@ struct SavedMenuState {
 };
 SavedMenuState saveMenuState();
 void restoreMenuState(const SavedMenuState& saved);
-
-// The status line's left field: "Make Choice (ESC quits)" while a pull-down
-// reads keys. The file window display installs it; none writes nothing.
-using MenuStatusHook = void (*)(std::string_view text);
-void setMenuStatusHook(MenuStatusHook hook);
 
 // The hot letter of the item being performed (actions serving several items
 // tell them apart by it).
