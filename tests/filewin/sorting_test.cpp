@@ -162,11 +162,11 @@ TEST_F(SortingTest, InsertionSortKeepsEqualEntriesInOrder) {
     sortList();
     EXPECT_EQ(sortCounters.insertionSorts, 1u);
     for (int i = 0; i + 1 < 40; ++i)
-        EXPECT_LE(entryAt(i).size, entryAt(i + 1).size);
+        EXPECT_LE(+entryAt(i).size, +entryAt(i + 1).size);
     int previous = -1;
     for (int i = 0; i < 40; ++i)
         if (entryAt(i).size == 0) {
-            EXPECT_GT(entryAt(i).order, previous);
+            EXPECT_GT(+entryAt(i).order, previous);
             previous = entryAt(i).order;
         }
 }
