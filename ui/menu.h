@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "shell/keys.h"
 #include "ui/box.h"
@@ -16,11 +17,11 @@ using MenuAction = void (*)();
 // One entry of a list; a list ends with an item whose text is nullptr.
 struct MenuItem {
     ItemKind kind;
-    std::uint8_t hotIndex;     // position of the hot letter in the text
-    shell::KeyCode shortcut;   // performs the item from anywhere under its bar; 0 none
-    std::uint8_t* flag;        // toggles: the byte they show and flip
-    const char* text;          // a separator's text is empty
-    MenuAction action;         // runs first when the item also has a submenu
+    std::uint8_t hotIndex;    // position of the hot letter in the text
+    shell::KeyCode shortcut;  // performs the item from anywhere under its bar; 0 none
+    std::uint8_t* flag;       // toggles: the byte they show and flip
+    const char* text;         // a separator's text is empty
+    MenuAction action;        // runs first when the item also has a submenu
     MenuItem* submenu;
 };
 
@@ -33,7 +34,7 @@ struct MenuState {
     int currentTitle = 0;
     int barState = 0;  // 0 idle, 1 selection
     int titleColumns[maxBarTitles] = {};
-    int depth = -1;    // open pull-downs - 1
+    int depth = -1;  // open pull-downs - 1
     ScreenBox openBoxes[maxMenuDepth];
     int chosenIndex[maxMenuDepth] = {};
     MenuItem* currentList = nullptr;
@@ -59,6 +60,11 @@ struct SavedMenuState {
 };
 SavedMenuState saveMenuState();
 void restoreMenuState(const SavedMenuState& saved);
+
+// The status line's left field: "Make Choice (ESC quits)" while a pull-down
+// reads keys. The file window display installs it; none writes nothing.
+using MenuStatusHook = void (*)(std::string_view text);
+void setMenuStatusHook(MenuStatusHook hook);
 
 // The hot letter of the item being performed (actions serving several items
 // tell them apart by it).
