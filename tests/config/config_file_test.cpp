@@ -15,7 +15,8 @@
 
 namespace {
 
-namespace key = shell::key;
+namespace k = shell::key;
+using zltest::key;
 using config::Settings;
 using zltest::keys;
 
@@ -51,7 +52,7 @@ Settings distinctRecord(std::uint8_t version) {
     return s;
 }
 
-const std::vector<zltest::Key> writeSetup = keys(key(key::AltS), "w");
+const std::vector<zltest::Key> writeSetup = keys(key(k::AltS), "w");
 
 // Sets an environment variable of the child to paths under its fixture root.
 void setUnderRoot(const std::string& root, const char* name,
