@@ -223,6 +223,8 @@ TEST_F(Files, DirectoriesChangeAndTheHostWorkingDirectoryFollows) {
     EXPECT_EQ(dos::changeDirectory("C:\\SUB\\DEEPER\\X.TXT"), -1);
     EXPECT_EQ(dos::changeDirectory("C:\\SUB\\DEEPER\\..\\.."), 0);
     EXPECT_EQ(dos::currentDirectoryOf(3), "");
+    EXPECT_EQ(dos::rename("D:\\OTHER", "D:\\MOVED"), -1) << "D:'s current directory";
+    EXPECT_EQ(dos::rename("C:\\SUB", "C:\\SUB2"), 0);
     EXPECT_EQ(dos::removeDirectory("D:\\OTHER"), -1) << "the current directory of D:";
     EXPECT_EQ(errno, EACCES);
     ASSERT_EQ(dos::changeDirectory("\\"), 0);
