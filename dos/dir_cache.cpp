@@ -88,8 +88,22 @@ bool readNames(const std::string& path, NameList& list) {
     return error == 0;
 }
 
+// Attributes read for entries that are still there need not be read again.
+void carryAttributes(std::vector<CachedEntry>& entries, const DirSnapshot& old) {
+    auto from = old.entries.begin();
+    for (CachedEntry& entry : entries) {
+        while (from != old.entries.end() && from->host < entry.host)
+            ++from;
+        if (from == old.entries.end()) return;
+        if (from->host != entry.host) continue;
+        entry.attributeInode = from->attributeInode;
+        entry.attributeCtime = from->attributeCtime;
+        entry.attributeBits = from->attributeBits;
+    }
+}
+
 std::shared_ptr<DirSnapshot> buildSnapshot(const std::string& path, NameList& list,
-                                           const struct stat& st) {
+                                           const struct stat& st, const DirSnapshot* old) {
     auto snapshot = std::make_shared<DirSnapshot>();
     snapshot->path = path;
     snapshot->storage = std::move(list.storage);
@@ -111,6 +125,7 @@ std::shared_ptr<DirSnapshot> buildSnapshot(const std::string& path, NameList& li
     }
     std::sort(entries.begin(), entries.end(),
               [](const CachedEntry& a, const CachedEntry& b) { return a.host < b.host; });
+    if (old) carryAttributes(entries, *old);
     std::vector<std::string_view> hostNames(count);
     for (std::size_t i = 0; i < count; ++i)
         hostNames[i] = entries[i].host;
@@ -178,13 +193,14 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {
                 snapshot.readStart = list.readStart;
                 return found->second.snapshot;
             }
-            found->second.snapshot = buildSnapshot(path, list, st);
+            found->second.snapshot = buildSnapshot(path, list, st, &snapshot);
             return found->second.snapshot;
         }
     }
     NameList list;
     if (!readNames(path, list)) return nullptr;
-    auto snapshot = buildSnapshot(path, list, st);
+    auto snapshot = buildSnapshot(path, list, st,
+                                  found == cache.end() ? nullptr : found->second.snapshot.get());
     if (found == cache.end()) {
         trimCache();
         cache[path] = CacheSlot{snapshot, ++useCounter};
@@ -195,7 +211,9 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {
 }
 
 void forgetDirectory(const std::string& path) {
-    cache.erase(path);
+    // Kept only for the attributes it read: the next use reads the names.
+    auto found = cache.find(path);
+    if (found != cache.end()) found->second.snapshot->inode = 0;
 }
 
 void forgetAllDirectories() {

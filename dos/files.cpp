@@ -164,6 +164,16 @@ bool isCurrentDirectoryOfADrive(const std::string& host) {
     return false;
 }
 
+// A directory that holds some drive's current directory (or is it).
+bool holdsACurrentDirectory(const std::string& host) {
+    for (int i = 0; i < 26; ++i) {
+        const std::string& current = driveAt(i).currentHost;
+        if (!driveAt(i).mapped || current.compare(0, host.size(), host) != 0) continue;
+        if (current.size() == host.size() || current[host.size()] == '/') return true;
+    }
+    return false;
+}
+
 template <class Call>
 int withRetry(int drive, bool writing, HostCall kind, Call call) {
     for (;;) {
@@ -258,6 +268,7 @@ int rename(const char* from, const char* to) {
     if (source.drive != target.drive) return failWith(EXDEV);
     if (source.isRoot() || target.isRoot()) return failWith(EACCES);
     std::string from_host = source.host();
+    if (holdsACurrentDirectory(from_host)) return failWith(EACCES);
     if (target.exists) return target.host() == from_host ? 0 : failWith(EACCES);
     if (target.dosName == source.dosName) {
         auto snapshot = directorySnapshot(target.directory);

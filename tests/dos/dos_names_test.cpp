@@ -1,0 +1,169 @@
+#include "dos/dos_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "dos/host_attributes.h"
+
+namespace {
+
+TEST(DosNames, ShortNamesStandForThemselves) {
+    // clang-format off
+    struct Case { const char* host; bool isShort; };
+    const Case cases[] = {
+        {"README.TXT", true}, {"readme.txt", true}, {"ReadMe.Txt", true}, {"A", true},
+        {"12345678.123", true}, {"FILE~ABC.TXT", true}, {"$X_!{}.@#", true},
+        {"123456789.TXT", false}, {"A.TEXT", false}, {"A.B.C", false}, {"A.", false},
+        {".profile", false}, {"my file.txt", false}, {"a+b", false}, {"caf\xc3\xa9", false},
+        {"CON", false}, {"con.txt", false}, {"LPT1", false}, {"CLOCK$", false},
+        {"COM10", true}, {"CONX", true},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::isShortName(c.host), c.isShort) << c.host;
+}
+
+TEST(DosNames, AliasesFollowTheirShape) {
+    // clang-format off
+    struct Case { const char* host; const char* prefix; const char* extension; };
+    const Case cases[] = {
+        {"verylongname.text", "VERY~", ".TEX"},
+        {"my file.txt", "MYFI~", ".TXT"},
+        {"a.b.c.d", "ABC~", ".D"},
+        {"caf\xc3\xa9.doc", "CAF_~", ".DOC"},
+        {"x+y=z", "X_Y_~", ""},
+        {"con", "CON~", ""},
+        {"CON.TXT", "CON~", ".TXT"},
+        {"archive.tar.gz", "ARCH~", ".GZ"},
+        {".bash_history", ".BASH~", ""},
+        {".config.old", ".CON~", ".OLD"},
+        {"  .txt", "~", ".TXT"},
+        {"it's \"quoted\".md", "IT'S~", ".MD"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::string alias = dos::preferredDosName(c.host);
+        std::string prefix = c.prefix, extension = c.extension;
+        ASSERT_EQ(alias.substr(0, prefix.size()), prefix) << c.host << " -> " << alias;
+        EXPECT_EQ(alias.size(), prefix.size() + 3 + extension.size()) << alias;
+        EXPECT_EQ(alias.substr(alias.size() - extension.size()), extension) << alias;
+        EXPECT_LE(alias.size(), 12u);
+        EXPECT_EQ(alias, dos::preferredDosName(c.host)) << "alias must be stable";
+    }
+    EXPECT_EQ(dos::preferredDosName(".profile"), ".PROFILE");
+    EXPECT_NE(dos::preferredDosName("verylongname1.txt"),
+              dos::preferredDosName("verylongname2.txt"));
+}
+
+TEST(DosNames, ShortNamesWinTiesByByteOrderAndAliasesMoveAside) {
+    std::string aliasOfLong = dos::preferredDosName("longfilename.txt");
+    // A host file literally named like the alias keeps that name.
+    std::vector<std::string_view> hosts = {"README.TXT", "longfilename.txt", "readme.txt"};
+    std::vector<std::string_view> withLiteral = hosts;
+    std::string literal = aliasOfLong;
+    withLiteral.push_back(literal);
+    std::sort(withLiteral.begin(), withLiteral.end());
+    unsigned displaced = 0;
+    auto names = dos::assignDosNames(withLiteral, &displaced);
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), names.size());
+    for (std::size_t i = 0; i < withLiteral.size(); ++i) {
+        std::string_view host = withLiteral[i];
+        if (host == "README.TXT") {
+            EXPECT_EQ(names[i], "README.TXT");
+        } else if (host == "readme.txt") {
+            EXPECT_EQ(names[i].substr(0, 5), "READ~");
+        } else if (host == literal) {
+            EXPECT_EQ(names[i], aliasOfLong);
+        } else {
+            EXPECT_NE(names[i], aliasOfLong);
+            EXPECT_EQ(names[i].substr(0, 5), "LONG~");
+        }
+    }
+    EXPECT_EQ(displaced, 2u);
+}
+
+TEST(DosNames, AliasesOfManyLikeNamesAreDistinct) {
+    std::vector<std::string> storage;
+    for (int i = 0; i < 10000; ++i)
+        storage.push_back("document number " + std::to_string(i) + ".text");
+    std::sort(storage.begin(), storage.end());
+    std::vector<std::string_view> hosts(storage.begin(), storage.end());
+    auto names = dos::assignDosNames(hosts);
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), hosts.size());
+    for (const auto& name : names)
+        EXPECT_EQ(name.substr(0, 5), "DOCU~");
+}
+
+TEST(DosNames, ComponentsAreReadAsDosReadsThem) {
+    EXPECT_EQ(dos::normaliseComponent("verylongname.text"), "VERYLONG.TEX");
+    EXPECT_EQ(dos::normaliseComponent("a.b.c"), "A.B");
+    EXPECT_EQ(dos::normaliseComponent(".."), "..");
+    EXPECT_EQ(dos::normaliseComponent(".bash~x1y"), ".BASH~X1Y");
+    EXPECT_EQ(dos::normaliseComponent("*.*"), "*.*");
+}
+
+TEST(DosNames, WildcardsMatchAsDosDoes) {
+    // clang-format off
+    struct Case { const char* name; const char* pattern; bool matches; };
+    const Case cases[] = {
+        {"README.TXT", "*.*", true}, {"README", "*.*", true}, {"README", "*", true},
+        {"README.TXT", "*", false}, {"README.TXT", "*.TXT", true}, {"README.TXT", "R*.T?T", true},
+        {"README.TXT", "READ*X.TXT", true},  // characters after * are ignored
+        {"AB", "A?", true}, {"A", "A?", true}, {"ABC", "A?", false},
+        {"A.B", "A.?", true}, {"A", "A.?", true}, {"A.BC", "A.?", false},
+        {"README.TXT", "readme.txt", false}, {"README.TXT", "README.TXT", true},
+        {"README", "README.", true}, {"README.TXT", "README.", false},
+        {".", "*.*", true}, {"..", "*.*", true}, {".", "*", true}, {"..", "A*", false},
+        {"..", "..", true}, {".PROFILE", "*.*", true}, {"X.BAK", "*.BAK", true},
+        {"X.BA", "*.BAK", false},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::matchesPattern(c.name, c.pattern), c.matches)
+            << c.name << " ~ " << c.pattern;
+}
+
+TEST(DosAttrib, ReadsTextAndSambaBinaryForms) {
+    auto parse = [](const std::string& bytes) {
+        return dos::parseDosAttrib(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   bytes.size());
+    };
+    EXPECT_EQ(parse(std::string("0x22\0", 5)), 0x22);
+    EXPECT_EQ(parse("0x7"), 0x07);
+    EXPECT_EQ(parse("junk"), -1);
+    // Version 3: "0x20", NUL, pad to even, version 3, level 3, pad to 4,
+    // valid flags, attribute.
+    std::string v3("0x21\0\0\3\0\3\0\0\0\x11\0\0\0\x21\0\0\0", 20);
+    v3 += std::string(40, '\0');
+    EXPECT_EQ(parse(v3), 0x21);
+    // Version 4 with an empty text: NUL, pad, version, level, flags, attribute.
+    std::string v4("\0\0\4\0\4\0\0\0\x01\0\0\0\x06\0\0\0", 16);
+    v4 += std::string(16, '\0');
+    EXPECT_EQ(parse(v4), 0x06);
+    std::string v5("0x2\0\5\0\5\0\x01\0\0\0\x03\0\0\0", 16);
+    v5 += std::string(8, '\0');
+    EXPECT_EQ(parse(v5), 0x03);
+}
+
+TEST(DosDates, ClampToTheDosRange) {
+    std::uint16_t date = 0, time = 0;
+    dos::packDateTime(0, date, time);  // 1970
+    EXPECT_EQ(date, (1 << 5) | 1);
+    EXPECT_EQ(time, 0);
+    dos::packDateTime(static_cast<std::time_t>(5000000000LL), date, time);  // 2128
+    EXPECT_EQ(date >> 9, 127);
+    EXPECT_EQ((date >> 5) & 15, 12);
+    EXPECT_EQ(date & 31, 31);
+    std::uint16_t packedDate = (44 << 9) | (6 << 5) | 15, packedTime = (13 << 11) | (7 << 5) | 21;
+    dos::packDateTime(dos::unpackDateTime(packedDate, packedTime), date, time);
+    EXPECT_EQ(date, packedDate);
+    EXPECT_EQ(time, packedTime);
+    EXPECT_EQ(dos::dosSize(5000000000LL), 0x7FFFFFFFu);
+    EXPECT_EQ(dos::dosSize(123), 123u);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "dos/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "dos/ems.h"
+#include "dos/pc.h"
+
+namespace {
+
+class Memory : public ::testing::Test {
+  protected:
+    void start(unsigned convKB, unsigned emsKB) {
+        dos::pcConfig().convKB = convKB;
+        dos::pcConfig().emsKB = emsKB;
+        dos::startMemory();
+    }
+    void TearDown() override {
+        dos::pcConfig() = dos::PcConfig{};
+        dos::startMemory();
+    }
+};
+
+TEST_F(Memory, TheArenaAllocatesParagraphsFirstFitAndCoalesces) {
+    start(1, 0);  // 64 paragraphs
+    EXPECT_EQ(dos::largestFreeBlock(), 1024u);
+    std::uint8_t* a = dos::allocateMemory(100);  // 100 / 16 + 1 = 7 paragraphs
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(dos::largestFreeBlock(), (64u - 7 - 1) * 16);
+    std::uint8_t* b = dos::allocateMemory(0);  // 1 paragraph
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b - a, (7 + 1) * 16) << "each block follows its header paragraph";
+    EXPECT_EQ(dos::largestFreeBlock(), (56u - 1 - 1) * 16);
+    std::memset(a, 0xAA, 112);
+    dos::releaseMemory(a);
+    EXPECT_EQ(dos::largestFreeBlock(), 54u * 16) << "the hole of 7 is smaller than the rest";
+    std::uint8_t* c = dos::allocateMemory(40);  // 3 paragraphs fit the hole first
+    EXPECT_EQ(c, a);
+    dos::releaseMemory(c);
+    dos::releaseMemory(b);
+    EXPECT_EQ(dos::largestFreeBlock(), 1024u) << "free neighbours merge with their headers";
+    EXPECT_EQ(dos::allocateMemory(1024), nullptr) << "1024 bytes ask for 65 paragraphs";
+    EXPECT_NE(dos::allocateMemory(1008), nullptr);
+    EXPECT_EQ(dos::largestFreeBlock(), 0u);
+}
+
+TEST_F(Memory, AllocateLargestTakesWhatIsLeft) {
+    start(2, 0);
+    std::uint32_t granted = 0;
+    std::uint8_t* small = dos::allocateLargest(260, granted);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(granted, 260u);
+    std::uint8_t* rest = dos::allocateLargest(100000, granted);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(granted, (128u - 17 - 1) * 16);
+    std::memset(rest, 0x55, granted);
+    EXPECT_EQ(dos::allocateLargest(10, granted), nullptr);
+    EXPECT_EQ(granted, 0u);
+    dos::releaseMemory(small);
+    EXPECT_EQ(dos::largestFreeBlock(), 17u * 16);
+}
+
+TEST_F(Memory, EmsMappingShowsEachHandlesOwnPages) {
+    start(560, 128);  // 8 pages
+    EXPECT_EQ(dos::emsDetect(), 0xE000);
+    std::uint8_t* frame = dos::emsPageFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(dos::emsUnallocatedPages(), 8u);
+    std::uint16_t a = 0, b = 0;
+    ASSERT_TRUE(dos::emsAllocate(3, a));
+    ASSERT_TRUE(dos::emsAllocate(2, b));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(dos::emsUnallocatedPages(), 3u);
+    const std::pair<std::uint16_t, unsigned> pages[] = {{a, 0}, {a, 1}, {a, 2}, {b, 0}, {b, 1}};
+    for (auto [handle, logical] : pages) {
+        ASSERT_TRUE(dos::emsMap(handle, logical, 0));
+        std::memset(frame, static_cast<int>(handle * 16 + logical), dos::emsPageBytes);
+    }
+    ASSERT_TRUE(dos::emsMap(a, 2, 3));
+    for (auto [handle, logical] : pages) {
+        ASSERT_TRUE(dos::emsMap(handle, logical, 1));
+        std::uint8_t* page = frame + dos::emsPageBytes;
+        EXPECT_EQ(page[0], handle * 16 + logical);
+        EXPECT_EQ(page[dos::emsPageBytes - 1], handle * 16 + logical);
+    }
+    EXPECT_EQ(frame[3 * dos::emsPageBytes + 100], a * 16 + 2) << "an untouched page keeps its page";
+    // One logical page in two physical pages is one memory.
+    ASSERT_TRUE(dos::emsMap(b, 1, 2));
+    frame[2 * dos::emsPageBytes + 5] = 0x77;
+    EXPECT_EQ(frame[dos::emsPageBytes + 5], 0x77);
+    ASSERT_TRUE(dos::emsRelease(a));
+    EXPECT_EQ(dos::emsUnallocatedPages(), 6u);
+    EXPECT_FALSE(dos::emsMap(a, 0, 0));
+    EXPECT_EQ(dos::emsLastStatus(), dos::emsInvalidHandle);
+    dos::emsReleaseAll();
+    EXPECT_EQ(dos::emsUnallocatedPages(), 8u);
+}
+
+TEST_F(Memory, EmsRefusalsGiveTheDriverStatus) {
+    start(560, 512);  // 32 pages
+    std::uint16_t handle = 0;
+    // clang-format off
+    struct Case { unsigned pages; std::uint8_t status; };
+    const Case refused[] = {{0, dos::emsZeroPages}, {33, dos::emsTooManyPages}};
+    // clang-format on
+    for (const Case& c : refused) {
+        EXPECT_FALSE(dos::emsAllocate(c.pages, handle));
+        EXPECT_EQ(dos::emsLastStatus(), c.status) << c.pages;
+    }
+    ASSERT_TRUE(dos::emsAllocate(30, handle));
+    EXPECT_FALSE(dos::emsAllocate(3, handle));
+    EXPECT_EQ(dos::emsLastStatus(), dos::emsNotEnoughFree);
+    EXPECT_FALSE(dos::emsMap(handle, 30, 0));
+    EXPECT_EQ(dos::emsLastStatus(), dos::emsBadLogicalPage);
+    EXPECT_FALSE(dos::emsMap(handle, 0, 4));
+    EXPECT_EQ(dos::emsLastStatus(), dos::emsBadPhysicalPage);
+    EXPECT_FALSE(dos::emsRelease(99));
+    EXPECT_EQ(dos::emsLastStatus(), dos::emsInvalidHandle);
+    dos::emsReleaseAll();
+    std::vector<std::uint16_t> handles(20);
+    for (auto& h : handles)
+        ASSERT_TRUE(dos::emsAllocate(1, h));
+    EXPECT_FALSE(dos::emsAllocate(1, handle));
+    EXPECT_EQ(dos::emsLastStatus(), dos::emsNoHandles);
+}
+
+TEST_F(Memory, WithoutEmsThereIsNoManager) {
+    start(560, 0);
+    EXPECT_EQ(dos::emsDetect(), 0);
+    EXPECT_EQ(dos::emsPageFrame(), nullptr);
+    EXPECT_EQ(dos::emsUnallocatedPages(), 0u);
+    std::uint16_t handle = 0;
+    EXPECT_FALSE(dos::emsAllocate(1, handle));
+    EXPECT_FALSE(dos::emsMap(1, 0, 0));
+}
+
+}  // namespace
