@@ -186,6 +186,8 @@ TEST(TerminalRestore, EveryWayOut) {
         {"SIGHUP",   "",                 [](KeyEcho& e) { e.signal("HUP"); },       129},
         {"abort",    "--abort-on-bang",  [](KeyEcho& e) { e.tmux.keys("!"); },      134},
         {"SIGSEGV",  "",                 [](KeyEcho& e) { e.signal("SEGV"); },      139},
+        {"SIGINT without a Ctrl-Break hook", "--no-break-hook",
+                                         [](KeyEcho& e) { e.signal("INT"); },       130},
     };
     // clang-format on
     for (const ExitCase& c : cases) {
@@ -212,6 +214,52 @@ TEST(TerminalRestore, EveryWayOut) {
                               &status);
         EXPECT_EQ(status, 0) << "terminal modes differ after exit";
     }
+}
+
+// A child program gets the terminal as the shell had it, on the normal
+// screen; afterwards the program has its screen back, redrawn.
+TEST(TerminalRestore, DisplayGivenToAChildAndTakenBack) {
+    if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    KeyEcho echo("", "stty -g > modes.before;");
+    ASSERT_TRUE(echo.started());
+    EXPECT_EQ(echo.nextFromKeys("k"), 'k');
+    echo.tmux.keys("R");
+    ASSERT_TRUE(echo.tmux.waitForText("child running"));
+    EXPECT_EQ(echo.tmux.format("#{alternate_on}"), "0");
+    EXPECT_EQ(echo.tmux.format("#{cursor_flag}"), "1");
+    echo.tmux.typeLine("hello");  // the line discipline echoes and edits it
+    ASSERT_TRUE(echo.tmux.waitForText("keyecho ready"));
+    EXPECT_EQ(echo.tmux.format("#{alternate_on}"), "1");
+    EXPECT_EQ(echo.tmux.row(2).rfind("#00 key 107", 0), 0u);
+    ++echo.keys;  // the R
+    EXPECT_EQ(echo.nextFromKeys("z"), 'z');
+    echo.quit();
+    EXPECT_EQ(echo.exitStatus(), 0);
+    EXPECT_NE(echo.tmux.screenText().find("child read hello"), std::string::npos);
+    int status = -1;
+    std::string directory = echo.tmux.directory();
+    term_test::runCommand("cmp " + directory + "/modes.before " + directory + "/child.modes",
+                          &status);
+    EXPECT_EQ(status, 0) << "the child did not get the shell's terminal modes";
+}
+
+// After a stop and continue from outside the screen is drawn anew, whatever
+// was written to the terminal meanwhile. (Job control is off, so the shell
+// leaves the stopped program in the foreground.)
+TEST(TerminalScreen, RedrawnAfterContinue) {
+    if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    KeyEcho echo("", "set +m;");
+    ASSERT_TRUE(echo.started());
+    echo.signal("STOP");
+    std::string tty = echo.tmux.format("#{pane_tty}");
+    term_test::runCommand("printf '\\033[H\\033[2Jgarbage' > " + tty);
+    ASSERT_TRUE(echo.tmux.waitForText("garbage"));
+    echo.signal("CONT");
+    EXPECT_TRUE(echo.tmux.waitForText("keyecho ready"));
+    EXPECT_EQ(echo.tmux.screenText().find("garbage"), std::string::npos);
+    EXPECT_EQ(echo.nextFromKeys("a"), 'a');
+    echo.quit();
+    EXPECT_EQ(echo.exitStatus(), 0);
 }
 
 // ---- Colours and attributes ---------------------------------------------------
