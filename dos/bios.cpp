@@ -65,7 +65,7 @@ void updateSpeaker() {
     if (on == timer.sounding || !currentFrontend) return;
     timer.sounding = on;
     if (on)
-        currentFrontend->speakerOn(static_cast<unsigned>(1193182u / timer.divisor));
+        currentFrontend->speakerOn((1193182u + timer.divisor / 2) / timer.divisor);
     else
         currentFrontend->speakerOff();
 }
@@ -215,7 +215,7 @@ void setVector(int number, InterruptHandler handler) { vectors[number & 0xFF] = 
 CriticalErrorHandler getCriticalErrorHandler() { return criticalHandler; }
 void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalHandler = handler; }
 
-bool processorIs286OrLater() { return pcConfig().cpu >= 286; }
+bool processorIs286OrLater() { return pcConfig().cpu != 8086; }
 bool desqviewPresent() { return pcConfig().desqview; }
 
 std::uint16_t today() {

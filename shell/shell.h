@@ -49,6 +49,10 @@ struct ShellState {
     std::uint16_t videoSegment = 0xB800;
     int normalCursorStart = 6;
     int normalCursorEnd = 7;
+    // The selection mask given with /M for the first window.
+    bool commandLineMaskGiven = false;
+    std::uint8_t commandLineMaskSense = 1;
+    std::string commandLineMask;
 };
 extern ShellState state;
 

@@ -1,0 +1,42 @@
+#include "dos/hooks.h"
+
+#include "dos/bios.h"
+#include "shell/shell.h"
+
+namespace dos {
+
+namespace {
+
+struct SavedVectors {
+    bool installed = false;
+    InterruptHandler ctrlBreak = nullptr;
+    InterruptHandler ctrlC = nullptr;
+    CriticalErrorHandler critical = nullptr;
+};
+
+SavedVectors saved;
+
+void countBreak() { shell::breakCounter = static_cast<std::uint16_t>(shell::breakCounter + 1); }
+
+}  // namespace
+
+void installHooks() {
+    saved.ctrlBreak = getVector(0x1B);
+    saved.ctrlC = getVector(0x23);
+    saved.critical = getCriticalErrorHandler();
+    setVector(0x1B, countBreak);
+    setVector(0x23, countBreak);
+    saved.installed = true;
+}
+
+void removeHooks() {
+    if (!saved.installed) return;
+    setVector(0x1B, saved.ctrlBreak);
+    setVector(0x23, saved.ctrlC);
+    setCriticalErrorHandler(saved.critical);
+    saved.installed = false;
+}
+
+bool hooksInstalled() { return saved.installed; }
+
+}  // namespace dos

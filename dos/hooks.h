@@ -1,0 +1,13 @@
+// The program's interrupt hooks: Ctrl-Break (1Bh) and Ctrl-C (23h) go to one
+// handler that only counts, and the critical-error hook (24h).
+#pragma once
+
+namespace dos {
+
+// Saves the three vectors and installs the handlers.
+void installHooks();
+// Puts the saved vectors back.
+void removeHooks();
+bool hooksInstalled();
+
+}  // namespace dos
