@@ -178,6 +178,10 @@ class TerminalFrontend final : public Frontend {
             if (instance_) instance_->restoreTerminal();
         });
     }
+    ~TerminalFrontend() override {
+        restoreTerminal();
+        instance_ = nullptr;
+    }
 
     void waitInput(int timeoutMs) override;
     void present() override;
@@ -497,7 +501,7 @@ void TerminalFrontend::waitInput(int timeoutMs) {
         int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, wait);
         bool failed = ready < 0 && errno != EINTR && errno != EAGAIN;
         if (processSignals()) return;
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
             readInput();
             continue;
         }

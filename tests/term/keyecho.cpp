@@ -4,7 +4,10 @@
 // attributes for the colour checks, row 24 the Ctrl-Break count.
 //   --abort-on-bang  "!" aborts, to check the terminal after a crash
 //   --print          prints a line with DOS print text before the screen starts
+//   --no-break-hook  leaves vector 1Bh empty
 //   I / N / H        insert-shaped, normal and hidden cursor
+//   R                runs a child with the display given to it: the child
+//                    saves the terminal modes in child.modes and reads a line
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,9 +52,11 @@ void onHelp() {
 int main(int argc, char** argv) {
     bool abortOnBang = false;
     bool print = false;
+    bool breakHook = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--abort-on-bang") == 0) abortOnBang = true;
         if (std::strcmp(argv[i], "--print") == 0) print = true;
+        if (std::strcmp(argv[i], "--no-break-hook") == 0) breakHook = false;
     }
     auto frontend = dos::makeTerminalFrontend();
     dos::setFrontend(frontend.get());
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
         put(1, i * 2, std::string(1, static_cast<char>('A' + i)), attributes[i]);
     put(24, 0, "breaks 0");
     dos::setCursorPosition(0, 13);
-    dos::setVector(0x1B, onBreak);
+    if (breakHook) dos::setVector(0x1B, onBreak);
     shell::setHelpHook(onHelp);
     int quitRun = 0;
     for (;;) {
@@ -78,6 +83,14 @@ int main(int argc, char** argv) {
         if (code == 'I') dos::setCursorShape(0, 7);
         if (code == 'N') dos::setCursorShape(mode == 7 ? 11 : 6, mode == 7 ? 12 : 7);
         if (code == 'H') dos::setCursorShape(0x20, 0);
+        if (code == 'R') {
+            dos::frontend().releaseDisplay();
+            int status = std::system(
+                "stty -g > child.modes; echo child running; read line; "
+                "echo \"child read $line\"");
+            (void)status;
+            dos::frontend().reclaimDisplay();
+        }
         quitRun = code == 'q' ? quitRun + 1 : 0;
         if (quitRun == 3) dos::terminate(0);
     }

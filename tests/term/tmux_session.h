@@ -59,7 +59,8 @@ class TmuxSession {
         tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
              std::to_string(height) + " \\; set -g default-terminal " + terminal +
              " \\; set -g remain-on-exit on \\; respawn-pane -k " +
-             shellQuote("env PS1='$ ' ENV= LC_ALL=C.UTF-8 /bin/sh"));
+             shellQuote("env -u NO_COLOR -u ZLPC -u ESCDELAY -u ZLDRIVES PS1='$ ' ENV= "
+                        "LC_ALL=C.UTF-8 /bin/sh"));
         waitFor([this] { return screenText().find('$') != std::string::npos; });
     }
     ~TmuxSession() {
