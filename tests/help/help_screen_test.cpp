@@ -192,4 +192,17 @@ TEST(HelpScreens, AnUnreadablePageReturnsToTheMainLoop) {
     EXPECT_TRUE(again.last().contains("Error reading help file - no help available!"));
 }
 
+TEST(HelpScreens, HelpCountsAsClosedWhenTheScreenCannotBeSaved) {
+    // 3 KB of DOS memory: no room for the 4000-byte screen image.
+    zltest::Scenario s = withHelp(shippedHelp(), keys(key(key::F1), "\x1b", key(key::F1)));
+    s.zlpc = "conv=3";
+    auto result = zltest::runScenario(s);
+    std::size_t n = result.screens.size();
+    ASSERT_GE(n, 3u);
+    EXPECT_TRUE(result.screens[n - 3].contains("No memory to save screen image"));
+    EXPECT_FALSE(result.screens[n - 2].contains("No memory to save screen image"));
+    EXPECT_TRUE(result.last().contains("No memory to save screen image")) << "help opens again";
+    EXPECT_FALSE(result.last().contains("Welcome to Zelvaran"));
+}
+
 }  // namespace
