@@ -47,6 +47,8 @@ TimerState timer;
 std::array<InterruptHandler, 256> vectors{};
 CriticalErrorHandler criticalHandler = nullptr;
 Frontend* currentFrontend = nullptr;
+ExitRequestHandler exitRequestHandler = nullptr;
+std::uint64_t lastPresentMs = 0;
 
 int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
 int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
@@ -63,7 +65,7 @@ void updateSpeaker() {
     if (on == timer.sounding || !currentFrontend) return;
     timer.sounding = on;
     if (on)
-        currentFrontend->speakerOn(static_cast<unsigned>(1193182u / timer.divisor));
+        currentFrontend->speakerOn((1193182u + timer.divisor / 2) / timer.divisor);
     else
         currentFrontend->speakerOff();
 }
@@ -73,6 +75,14 @@ void updateSpeaker() {
 void setFrontend(Frontend* frontend) { currentFrontend = frontend; }
 Frontend& frontend() { return *currentFrontend; }
 bool hasFrontend() { return currentFrontend != nullptr; }
+
+void maybePresent() {
+    if (!currentFrontend) return;
+    std::uint64_t now = currentFrontend->monotonicMs();
+    if (now - lastPresentMs < 50) return;
+    lastPresentMs = now;
+    currentFrontend->present();
+}
 
 std::uint8_t* videoMemory(std::uint16_t segment) {
     if (segment == shadowSegment && pcConfig().desqview) {
@@ -205,7 +215,7 @@ void setVector(int number, InterruptHandler handler) { vectors[number & 0xFF] = 
 CriticalErrorHandler getCriticalErrorHandler() { return criticalHandler; }
 void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalHandler = handler; }
 
-bool processorIs286OrLater() { return pcConfig().cpu >= 286; }
+bool processorIs286OrLater() { return pcConfig().cpu != 8086; }
 bool desqviewPresent() { return pcConfig().desqview; }
 
 std::uint16_t today() {
@@ -232,6 +242,13 @@ void printText(std::string_view text) {
 void terminate(int exitCode) {
     if (currentFrontend) currentFrontend->shutdown(exitCode);
     std::exit(exitCode);
+}
+
+void setExitRequestHandler(ExitRequestHandler handler) { exitRequestHandler = handler; }
+
+void exitRequested(int signal) {
+    if (exitRequestHandler) exitRequestHandler(signal);
+    terminate(128 + signal);
 }
 
 void startMachine() {

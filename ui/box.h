@@ -44,9 +44,9 @@ std::optional<std::string> editFieldInBox(const ScreenBox& box, const InputField
 
 // Fits the message, the optional field, title and bottom text into the box,
 // selects WINDOW TEXT, opens it (saving the screen) and writes the texts.
-// column 0 centres the box.
-void layOutBox(ScreenBox& box, const InputField* field, std::string_view title,
-               std::string_view message, std::string_view bottom, int row, int column);
+// The field's row and column inside the box are set. column 0 centres the box.
+void layOutBox(ScreenBox& box, InputField* field, std::string_view title, std::string_view message,
+               std::string_view bottom, int row, int column);
 
 // Message box flags.
 constexpr int withErrorText = 0x01;  // append strerror(errno)

@@ -16,11 +16,11 @@ using MenuAction = void (*)();
 // One entry of a list; a list ends with an item whose text is nullptr.
 struct MenuItem {
     ItemKind kind;
-    std::uint8_t hotIndex;     // position of the hot letter in the text
-    shell::KeyCode shortcut;   // performs the item from anywhere under its bar; 0 none
-    std::uint8_t* flag;        // toggles: the byte they show and flip
-    const char* text;          // a separator's text is empty
-    MenuAction action;         // runs first when the item also has a submenu
+    std::uint8_t hotIndex;    // position of the hot letter in the text
+    shell::KeyCode shortcut;  // performs the item from anywhere under its bar; 0 none
+    std::uint8_t* flag;       // toggles: the byte they show and flip
+    const char* text;         // a separator's text is empty
+    MenuAction action;        // runs first when the item also has a submenu
     MenuItem* submenu;
 };
 
@@ -33,7 +33,7 @@ struct MenuState {
     int currentTitle = 0;
     int barState = 0;  // 0 idle, 1 selection
     int titleColumns[maxBarTitles] = {};
-    int depth = -1;    // open pull-downs - 1
+    int depth = -1;  // open pull-downs - 1
     ScreenBox openBoxes[maxMenuDepth];
     int chosenIndex[maxMenuDepth] = {};
     MenuItem* currentList = nullptr;

@@ -69,12 +69,22 @@ void moveHardwareCursorToPosition() {
 
 }  // namespace
 
-void setVideoSegment(std::uint16_t segment) { screen.cells = dos::videoMemory(segment); }
-std::uint8_t* screenCells() { return screen.cells; }
+void setVideoSegment(std::uint16_t segment) {
+    screen.cells = dos::videoMemory(segment);
+}
+std::uint8_t* screenCells() {
+    return screen.cells;
+}
 
-void setPosition(int row, int column) { screen.position = row * rowBytes + column * 2; }
-int outputPosition() { return screen.position; }
-void setOutputPosition(int offset) { screen.position = offset; }
+void setPosition(int row, int column) {
+    screen.position = row * rowBytes + column * 2;
+}
+int outputPosition() {
+    return screen.position;
+}
+void setOutputPosition(int offset) {
+    screen.position = offset;
+}
 
 ColorSlot selectColor(ColorSlot slot) {
     ColorSlot previous = screen.slot;
@@ -83,23 +93,31 @@ ColorSlot selectColor(ColorSlot slot) {
     return previous;
 }
 
-ColorSlot currentColorSlot() { return screen.slot; }
+ColorSlot currentColorSlot() {
+    return screen.slot;
+}
 
 void mixedColor(ColorSlot foreground, ColorSlot background) {
     screen.attribute = static_cast<std::uint8_t>((config::liveColors[foreground] & 0x0F) |
                                                  (config::liveColors[background] & 0x70));
 }
 
-std::uint8_t currentAttribute() { return screen.attribute; }
+std::uint8_t currentAttribute() {
+    return screen.attribute;
+}
 
-void putChar(std::uint8_t character) { writeCell(character); }
+void putChar(std::uint8_t character) {
+    writeCell(character);
+}
 
 void putText(std::string_view text) {
-    for (char c : text) writeCell(static_cast<std::uint8_t>(c));
+    for (char c : text)
+        writeCell(static_cast<std::uint8_t>(c));
 }
 
 void putRepeated(std::uint8_t character, int count) {
-    for (int i = 0; i < count; ++i) writeCell(character);
+    for (int i = 0; i < count; ++i)
+        writeCell(character);
 }
 
 void putTextAt(int row, int column, std::string_view text) {
@@ -131,14 +149,16 @@ void putLong(std::uint32_t value, int width, char fill) {
         value /= 10;
     } while (value != 0);
     if (n < width) putRepeated(static_cast<std::uint8_t>(fill), width - n);
-    while (n > 0) writeCell(static_cast<std::uint8_t>(digits[--n]));
+    while (n > 0)
+        writeCell(static_cast<std::uint8_t>(digits[--n]));
 }
 
 void putNumber(std::int16_t value, int width, char fill) {
     if (value < 0) {
         std::uint32_t magnitude = static_cast<std::uint32_t>(-static_cast<int>(value));
         int digits = 1;
-        for (std::uint32_t v = magnitude; v >= 10; v /= 10) ++digits;
+        for (std::uint32_t v = magnitude; v >= 10; v /= 10)
+            ++digits;
         if (digits + 1 < width) putRepeated(static_cast<std::uint8_t>(fill), width - digits - 1);
         writeCell('-');
         putLong(magnitude, 0, fill);
@@ -182,7 +202,8 @@ void echoChar(std::uint8_t character) {
 }
 
 void echoText(std::string_view text) {
-    for (char c : text) echoChar(static_cast<std::uint8_t>(c));
+    for (char c : text)
+        echoChar(static_cast<std::uint8_t>(c));
 }
 
 void openRegion(int row, int column, int height, int width, std::uint8_t* save) {
@@ -219,13 +240,15 @@ void copyScreen(std::uint8_t* destination, const std::uint8_t* source, int cells
 void scrollUp(int top, int n) {
     for (int r = top; r < top + n; ++r)
         moveCells(screen.cells + r * rowBytes, screen.cells + (r + 1) * rowBytes, 80);
-    for (int c = 0; c < 80; ++c) storeCell((top + n) * rowBytes + c * 2, ' ', screen.attribute);
+    for (int c = 0; c < 80; ++c)
+        storeCell((top + n) * rowBytes + c * 2, ' ', screen.attribute);
 }
 
 void scrollDown(int top, int n) {
     for (int r = top + n - 2; r >= top - 1; --r)
         moveCells(screen.cells + (r + 1) * rowBytes, screen.cells + r * rowBytes, 80);
-    for (int c = 0; c < 80; ++c) storeCell((top - 1) * rowBytes + c * 2, ' ', screen.attribute);
+    for (int c = 0; c < 80; ++c)
+        storeCell((top - 1) * rowBytes + c * 2, ' ', screen.attribute);
 }
 
 void setNormalCursorShape(int startLine, int endLine) {
@@ -233,15 +256,21 @@ void setNormalCursorShape(int startLine, int endLine) {
     screen.normalEnd = endLine;
 }
 
-void hideCursor() { dos::setCursorShape(0x20, 0); }
-void normalCursor() { dos::setCursorShape(screen.normalStart, screen.normalEnd); }
+void hideCursor() {
+    dos::setCursorShape(0x20, 0);
+}
+void normalCursor() {
+    dos::setCursorShape(screen.normalStart, screen.normalEnd);
+}
 
 void insertCursor() {
     if (screen.normalStart == 0) return;
     dos::setCursorShape(screen.normalStart - 1, screen.normalEnd);
 }
 
-void placeCursor() { moveHardwareCursorToPosition(); }
+void placeCursor() {
+    moveHardwareCursorToPosition();
+}
 
 void placeAndShowCursor() {
     placeCursor();
@@ -280,15 +309,24 @@ void playTone(unsigned divisor, unsigned ticks) {
     dos::outPort(0x42, static_cast<std::uint8_t>(divisor & 0xFF));
     dos::outPort(0x42, static_cast<std::uint8_t>(divisor >> 8));
     dos::outPort(0x61, static_cast<std::uint8_t>(dos::inPort(0x61) | 0x03));
-    while (toneTicks < ticks) dos::waitTick();
+    while (toneTicks < ticks)
+        dos::waitTick();
     dos::outPort(0x61, static_cast<std::uint8_t>(dos::inPort(0x61) & ~0x03));
     dos::setVector(0x1C, previousTickHandler);
 }
 
-void errorBeep() { playTone(11932, 5); }
-void alertTone() { playTone(5966, 6); }
-void fatalTone() { playTone(3977, 10); }
-void warningTone() { playTone(15909, 3); }
+void errorBeep() {
+    playTone(11932, 5);
+}
+void alertTone() {
+    playTone(5966, 6);
+}
+void fatalTone() {
+    playTone(3977, 10);
+}
+void warningTone() {
+    playTone(15909, 3);
+}
 
 std::uint32_t alignUp(std::uint32_t size, std::uint32_t unit) {
     return (size + unit - 1) & ~(unit - 1);
@@ -304,9 +342,12 @@ void appendBounded(std::string& text, std::string_view tail, std::size_t limit) 
 void copyIntoField(char* field, std::string_view text, int width, char fill) {
     int n = std::min(static_cast<int>(text.size()), width);
     std::memcpy(field, text.data(), static_cast<std::size_t>(n));
-    for (int i = n; i < width; ++i) field[i] = fill;
+    for (int i = n; i < width; ++i)
+        field[i] = fill;
 }
 
-void putInFront(std::string& text, std::string_view prefix) { text.insert(0, prefix); }
+void putInFront(std::string& text, std::string_view prefix) {
+    text.insert(0, prefix);
+}
 
 }  // namespace ui

@@ -381,6 +381,10 @@ Result runScenario(const Scenario& scenario) {
     readLog(logPath, result);
     ::unlink(logPath.c_str());
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    // A program that ended without the frontend (a refused ZLPC, say) gives
+    // its process status.
+    if (!result.scriptExhausted && result.exitCode == -1 && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
     if (result.scriptExhausted) result.exitCode = -1;
     return result;
 }

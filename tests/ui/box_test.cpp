@@ -1,0 +1,209 @@
+#include "ui/box.h"
+
+#include <cerrno>
+#include <string>
+
+#include "dos/bios.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace {
+
+using namespace zltest;
+using uitest::sameScreen;
+namespace k = shell::key;
+
+constexpr std::uint8_t windowText = 0x1E;         // colour default of WINDOW TEXT
+constexpr std::uint8_t highlightedWindow = 0x6F;  // HIGHLIGHTED WINDOW TEXT
+
+std::string frameTop(int inner) {
+    return "\xC9" + std::string(inner, '\xCD') + "\xBB";
+}
+std::string frameBottom(int inner) {
+    return "\xC8" + std::string(inner, '\xCD') + "\xBC";
+}
+std::string frameRow(const std::string& inside) {
+    return "\xBA" + inside + "\xBA";
+}
+
+class BoxTest : public uitest::UiTest {};
+
+TEST_F(BoxTest, MessageBoxOfOneLineWaitsThroughKeysUntilEsc) {
+    script(keys(key(k::Enter), "x", key(k::F2), key(k::Esc)));
+    Snapshot before = screen();
+    ui::messageBox(0, 0, {"Disk ", "full"});
+
+    ASSERT_EQ(waits().size(), 4u);  // Enter, x and F2 did not close it
+    const Snapshot& shown = waits()[0];
+    // "Press ESC to continue" is the widest text: inner width 23, centred.
+    EXPECT_EQ(shown.cp437(10, 27, 25), frameTop(23));
+    EXPECT_EQ(shown.cp437(11, 27, 25), frameRow(std::string(23, ' ')));
+    EXPECT_EQ(shown.cp437(12, 27, 25), frameRow(" Disk full" + std::string(13, ' ')));
+    EXPECT_EQ(shown.cp437(13, 27, 25), frameRow(std::string(23, ' ')));
+    EXPECT_EQ(shown.cp437(14, 27, 25), frameRow(std::string(23, ' ')));
+    EXPECT_EQ(shown.cp437(15, 27, 25), frameRow(" Press ESC to continue "));
+    EXPECT_EQ(shown.cp437(16, 27, 25), frameBottom(23));
+    EXPECT_EQ(shown.attr(12, 29), windowText);
+    EXPECT_TRUE(sameScreen(waits()[3], shown));
+
+    EXPECT_TRUE(sameScreen(screen(), before));
+    EXPECT_EQ(tones(), (std::vector<Tone>{{uitest::hertz(5966), 6}}));
+}
+
+TEST_F(BoxTest, MessageBoxWithoutAlertIsSilentButStillWaitsForEsc) {
+    script(keys(key(k::Enter), key(k::Esc)));
+    ui::messageBox(ui::withoutAlert, 0, {"Quiet"});
+    EXPECT_EQ(waits().size(), 2u);
+    EXPECT_TRUE(tones().empty());
+}
+
+TEST_F(BoxTest, MessageBoxAppendsTheErrorTextOfTheLastSystemError) {
+    script(keys(key(k::Esc)));
+    errno = ENOENT;
+    ui::messageBox(ui::withErrorText, 0, {"Can't switch to ", "C:\\NOPE", ": "});
+    ASSERT_EQ(waits().size(), 1u);
+    EXPECT_TRUE(waits()[0].contains("Can't switch to C:\\NOPE: No such file or directory"));
+}
+
+TEST_F(BoxTest, MessageBoxCutsTheJoinedLineAt76) {
+    script(keys(key(k::Esc)));
+    std::string first(50, 'a'), second(40, 'b'), third = "never shown";
+    ui::messageBox(0, 0, {first, second, third});
+    const Snapshot& shown = waits().at(0);
+    // 76 characters: inner width 78, the frame on columns 0 and 79.
+    EXPECT_EQ(shown.cp437(12, 0, 80), frameRow(" " + first + std::string(26, 'b') + " "));
+}
+
+TEST_F(BoxTest, MessageBoxWithAnAbandonCodeClosesAndAbandons) {
+    script(keys(key(k::Esc)));
+    Snapshot before = screen();
+    try {
+        ui::messageBox(0, 3, {"There are NO tagged files."});
+        FAIL() << "the command was not abandoned";
+    } catch (const shell::Abandon& abandon) {
+        EXPECT_EQ(abandon.code, 3);
+    }
+    EXPECT_TRUE(sameScreen(screen(), before));
+}
+
+// A prompt whose text and field make 76 keeps one line; 77 puts the field
+// on its own line two rows lower.
+TEST_F(BoxTest, PromptKeepsOneLineUpTo76AndGrowsByTwoRowsAt77) {
+    struct Case {
+        int textLength, bottomFrameRow, fieldRow, fieldColumn;
+    };
+    for (Case c : {Case{75, 14, 12, 77}, Case{76, 16, 14, 2}}) {
+        SCOPED_TRACE(c.textLength);
+        uitest::startWith(keys("y"));
+        Snapshot before = screen();
+        std::string text(c.textLength - 1, 'q');
+        text += ' ';
+        EXPECT_EQ(ui::yesNoPrompt(text), 'y');
+        const Snapshot& shown = waits().at(0);
+        EXPECT_EQ(shown.cp437(10, 0, 80), frameTop(78));
+        EXPECT_EQ(shown.cp437(c.bottomFrameRow, 0, 80), frameBottom(78));
+        EXPECT_EQ(shown.cp437(12, 2, c.textLength), text);
+        EXPECT_EQ(shown.cursorRow, c.fieldRow);
+        EXPECT_EQ(shown.cursorColumn, c.fieldColumn);
+        EXPECT_TRUE(shown.cursorVisible);
+        EXPECT_EQ(shown.cp437(c.fieldRow, c.fieldColumn, 1), " ");
+        EXPECT_EQ(shown.attr(c.fieldRow, c.fieldColumn), highlightedWindow);
+        EXPECT_TRUE(sameScreen(screen(), before));
+        EXPECT_FALSE(screen().cursorVisible);
+    }
+}
+
+TEST_F(BoxTest, PositionedPromptSitsAtTheGivenRowAndColumn) {
+    script(keys(key(k::Esc)));
+    EXPECT_EQ(ui::yesNoPromptAt("Sure? (y/N): ", 5, 10), k::Esc);
+    const Snapshot& shown = waits().at(0);
+    EXPECT_EQ(shown.cp437(4, 9, 18), frameTop(16));
+    EXPECT_EQ(shown.cp437(6, 10, 16), " Sure? (y/N):   ");
+    EXPECT_EQ(shown.cursorColumn, 10 + 14);
+}
+
+TEST_F(BoxTest, NestedBoxesEachRestoreWhatTheyCovered) {
+    Snapshot before = screen();
+    ui::ScreenBox outer{
+        .row = 5, .column = 10, .height = 5, .width = 20, .flags = ui::boxSavesScreen};
+    ui::openBox(outer);
+    Snapshot afterOuter = screen();
+    ui::ScreenBox inner{.row = 8,
+                        .column = 20,
+                        .height = 6,
+                        .width = 30,
+                        .flags = ui::boxSavesScreen,
+                        .title = "Title"};
+    ui::openBox(inner);
+    EXPECT_EQ(screen().cp437(7, 19, 10), "\xC9\xCD Title \xCD");
+
+    Snapshot bothOpen = screen();
+    script(keys(key(k::Esc)));
+    ui::messageBox(ui::withoutAlert, 0, {"on top of both"});
+    EXPECT_FALSE(sameScreen(waits().at(0), bothOpen));
+    EXPECT_TRUE(sameScreen(screen(), bothOpen));
+    ui::closeBox(inner);
+    EXPECT_TRUE(sameScreen(screen(), afterOuter));
+    ui::closeBox(outer);
+    EXPECT_TRUE(sameScreen(screen(), before));
+    EXPECT_FALSE(sameScreen(bothOpen, before));
+}
+
+TEST_F(BoxTest, InputBoxEditsAfterTheInitialTextAndRestoresTheScreen) {
+    script(keys("abc  ", key(k::Enter)));
+    Snapshot before = screen();
+    std::optional<std::string> answer = ui::inputBox("Copy", "To? ", "C:\\", 3, 10);
+    EXPECT_EQ(answer, "C:\\abc");
+    const Snapshot& shown = waits().at(0);
+    // "Press ESC to quit" (17) is wider than prompt and field (14): inner 19.
+    int column = (80 - 19) / 2;
+    EXPECT_EQ(shown.cp437(10, column - 1, 21), "\xC9\xCD Copy " + std::string(12, '\xCD') + "\xBB");
+    EXPECT_EQ(shown.cp437(12, column + 1, 14), "To? C:\\       ");
+    EXPECT_EQ(shown.cp437(15, column + 1, 17), "Press ESC to quit");
+    EXPECT_EQ(shown.cursorColumn, column + 5 + 3);
+    EXPECT_TRUE(sameScreen(screen(), before));
+
+    script(keys("x", key(k::Esc)));
+    EXPECT_EQ(ui::inputBox({}, "To? ", "", 0, 10), std::nullopt);
+}
+
+TEST_F(BoxTest, InterruptPollStopsOnlyWhenAskedAndNotDenied) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::uint16_t counter;
+        int expected;
+        bool asks;
+    };
+    const Key esc = key(k::Esc);
+    const std::vector<Case> cases = {
+        {"nothing", {}, 0, 0, false},
+        {"other key waiting", {typeAhead(text("a")[0])}, 0, 0, false},
+        {"Esc then Enter", keys(typeAhead(esc), key(k::Enter)), 0, 1, true},
+        {"Esc then Y", keys(typeAhead(esc), "Y"), 0, 1, true},
+        {"Esc then y", keys(typeAhead(esc), "y"), 0, 1, true},
+        {"Esc then Esc", keys(typeAhead(esc), esc), 0, 1, true},
+        {"Esc then N", keys(typeAhead(esc), "N"), 0, 0, true},
+        {"Esc then n", keys(typeAhead(esc), "n"), 0, 0, true},
+        {"Ctrl-C then x", keys(typeAhead(text("\x03")[0]), "x"), 0, 1, true},
+        {"Ctrl-U then n", keys(typeAhead(text("\x15")[0]), "n"), 0, 0, true},
+        {"counted break, no key", keys(key(k::Enter)), 1, 1, true},
+        {"counted break, n", keys("n"), 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::startWith(c.keys);
+        shell::breakCounter = c.counter;
+        Snapshot before = screen();
+        EXPECT_EQ(ui::interruptPoll(), c.expected);
+        EXPECT_EQ(shell::breakCounter, 0);
+        EXPECT_EQ(!waits().empty(), c.asks);
+        if (c.asks) EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
+        EXPECT_TRUE(sameScreen(screen(), before));
+    }
+    // A key other than the three is left for whoever reads next.
+    uitest::startWith({typeAhead(text("a")[0])});
+    EXPECT_EQ(ui::interruptPoll(), 0);
+    EXPECT_EQ(dos::keyWaiting(), 'a');
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "ui/box.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "dos/bios.h"
+#include "shell/shell.h"
+#include "ui/field_editor.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::size_t messageLimit = 76;
+constexpr int dialogRow = 11;
+
+// The outer rectangle: the frame around the inner cells.
+int outerRow(const ScreenBox& box) {
+    return box.row - 1;
+}
+int outerColumn(const ScreenBox& box) {
+    return box.column - 1;
+}
+int outerHeight(const ScreenBox& box) {
+    return box.height + 2;
+}
+int outerWidth(const ScreenBox& box) {
+    return box.width + 2;
+}
+
+int textLength(std::string_view text) {
+    return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+void openBox(ScreenBox& box) {
+    std::uint8_t* save = nullptr;
+    if (box.flags & boxSavesScreen) {
+        box.saved.assign(static_cast<std::size_t>(outerHeight(box) * outerWidth(box) * 2), 0);
+        save = box.saved.data();
+    }
+    openRegion(outerRow(box), outerColumn(box), outerHeight(box), outerWidth(box), save);
+    if (!box.title.empty()) {
+        setPosition(outerRow(box), box.column + 1);
+        putChar(' ');
+        putText(box.title);
+        putChar(' ');
+    }
+}
+
+void closeBox(ScreenBox& box) {
+    if (box.saved.empty()) return;
+    restoreRegion(outerRow(box), outerColumn(box), outerHeight(box), outerWidth(box),
+                  box.saved.data());
+    box.saved.clear();
+    box.saved.shrink_to_fit();
+}
+
+void putTextInBox(const ScreenBox& box, std::string_view text, int innerRow, int innerColumn) {
+    setPositionInBox(box, innerRow, innerColumn);
+    putText(text);
+}
+
+void setPositionInBox(const ScreenBox& box, int innerRow, int innerColumn) {
+    setPosition(box.row + innerRow, box.column + innerColumn);
+}
+
+std::optional<std::string> editFieldInBox(const ScreenBox& box, const InputField& field) {
+    setPositionInBox(box, field.row, field.column);
+    return editField(field.length, field.text, field.advance);
+}
+
+void layOutBox(ScreenBox& box, InputField* field, std::string_view title, std::string_view message,
+               std::string_view bottom, int row, int column) {
+    int w = field ? field->length : 0;
+    box.row = row;
+    box.title = std::string(title);
+    box.flags = boxSavesScreen;
+    box.height = 3;
+
+    int c = textLength(message);
+    int textWidth;
+    if (c + w <= static_cast<int>(messageLimit)) {
+        if (field) {
+            field->row = 1;
+            field->column = c + 1;
+        }
+        textWidth = c + w;
+    } else {
+        box.height += 2;
+        if (field) {
+            field->row = 3;
+            field->column = 1;
+        }
+        textWidth = std::max(c, w);
+    }
+    int h = textLength(bottom);
+    if (h > 0) {
+        box.height += 2;
+        textWidth = std::max(textWidth, h);
+    }
+    box.width = textWidth + 2;
+    box.column = column != 0 ? column : (80 - box.width) / 2;
+
+    selectColor(WindowText);
+    openBox(box);
+    putTextInBox(box, message, 1, 1);
+    if (h > 0) putTextInBox(box, bottom, box.height - 1, (box.width - h) / 2);
+}
+
+void messageBox(int flags, int abandonCode, std::initializer_list<std::string_view> texts) {
+    int error = errno;
+    std::string line;
+    for (std::string_view text : texts)
+        appendBounded(line, text, messageLimit);
+    if ((flags & withErrorText) && error != 0)
+        appendBounded(line, std::strerror(error), messageLimit);
+
+    ColorSlot previous = currentColorSlot();
+    ScreenBox box;
+    layOutBox(box, nullptr, {}, line, "Press ESC to continue", dialogRow, 0);
+    if (!(flags & withoutAlert)) alertTone();
+    while (shell::readKeyCode() != shell::key::Esc) {
+    }
+    closeBox(box);
+    selectColor(previous);
+    if (abandonCode != 0) shell::abandonCommand(abandonCode);
+}
+
+shell::KeyCode yesNoPrompt(std::string_view text) {
+    return yesNoPromptAt(text, dialogRow, 0);
+}
+
+shell::KeyCode yesNoPromptAt(std::string_view text, int row, int column) {
+    ScreenBox box;
+    InputField field;
+    field.length = 1;
+    layOutBox(box, &field, {}, text, {}, row, column);
+    selectColor(HighlightedWindowText);
+    setPositionInBox(box, field.row, field.column);
+    putTextInPlace(" ");
+    placeAndShowCursor();
+    shell::KeyCode key = shell::readKeyCode();
+    hideCursor();
+    selectColor(NormalText);
+    closeBox(box);
+    return key;
+}
+
+std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
+                                    std::string_view initial, int advance, int length) {
+    ScreenBox box;
+    InputField field;
+    field.length = length;
+    field.advance = advance;
+    layOutBox(box, &field, title, prompt, "Press ESC to quit", dialogRow, 0);
+    selectColor(HighlightedWindowText);
+    std::string_view start = initial.substr(0, editBufferLength);
+    std::memcpy(editBuffer, start.data(), start.size());
+    editBuffer[start.size()] = '\0';
+    field.text = editBuffer;
+    std::optional<std::string> answer = editFieldInBox(box, field);
+    selectColor(NormalText);
+    closeBox(box);
+    return answer;
+}
+
+int interruptPoll() {
+    std::uint8_t waiting = dos::keyWaiting();
+    if (waiting == 3 || waiting == 21 || waiting == 27) {
+        shell::readKeyCode();
+        shell::breakCounter = 1;
+    }
+    if (shell::breakCounter == 0) return 0;
+    shell::breakCounter = 0;
+    shell::flushKeyboard();
+    shell::KeyCode answer = yesNoPrompt("Interrupt? (Y/n): ");
+    return (answer == 'N' || answer == 'n') ? 0 : 1;
+}
+
+}  // namespace ui
