@@ -3,19 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
+#include "dos/drives.h"
+#include "dos/faults.h"
 #include "filewin/file_window.h"
 #include "filewin/sorting.h"
 #include "filewin/windows.h"
 #include "harness/scenario.h"
 #include "shell/keys.h"
+#include "shell/shell.h"
 #include "ui/menu_tables.h"
 
 namespace {
@@ -247,6 +253,43 @@ TEST(SettingsFile, TheFirstWindowTakesItsStartUpStateFromTheRecord) {
         s.probe = windowProbe;
         EXPECT_EQ(zltest::runScenario(s).probe, c.expected) << c.what;
     }
+}
+
+TEST(SettingsFile, AFailedWriteIsReported) {
+    zltest::Scenario s;
+    s.files["c/ZL.CFG"] = imageOf(distinctRecord(8));
+    s.setup = [](const std::string&) { dos::injectFault(dos::HostCall::Write, ENOSPC, -1); };
+    s.keys = writeSetup;
+    auto result = zltest::runScenario(s);
+    EXPECT_TRUE(result.last().contains("Error writing ZL.CFG: No space left on device"));
+    EXPECT_EQ(result.file("c/ZL.CFG"), imageOf(distinctRecord(8)));
+}
+
+// The colour setup edits liveColors; here they are changed directly.
+TEST(SettingsFile, ChangedColoursOnAMonochromeDisplayReachOnlyTheMonoSet) {
+    zltest::startPc({}, "video=mono");
+    std::string root = zltest::makeTempDirectory();
+    Settings file = distinctRecord(8);
+    zltest::makeFixture(root, {{"ZL.CFG", imageOf(file)}});
+    setenv("ZLDRIVES", ("C=" + root).c_str(), 1);
+    setenv("ZLFILES", root.c_str(), 1);
+    dos::startDrives();
+    shell::state.displayMode = 7;
+    config::loadSettings();
+    ASSERT_EQ(std::memcmp(config::liveColors, file.monoColors, 10), 0);
+    config::liveColors[0] = 0x70;
+    config::liveColors[9] = 0x01;
+    config::writeSettings();
+
+    std::ifstream in(root + "/ZL.CFG", std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Settings expected = file;
+    expected.monoColors[0] = 0x70;
+    expected.monoColors[9] = 0x01;
+    EXPECT_EQ(written, imageOf(expected));
+    unsetenv("ZLDRIVES");
+    unsetenv("ZLFILES");
+    zltest::removeTree(root);
 }
 
 }  // namespace
