@@ -9,7 +9,10 @@
 
 #include "dos/environment.h"
 #include "dos/files.h"
+#include "filewin/file_window.h"
 #include "filewin/paths.h"
+#include "filewin/sorting.h"
+#include "filewin/windows.h"
 #include "shell/shell.h"
 #include "ui/box.h"
 #include "ui/menu_tables.h"
@@ -100,8 +103,15 @@ void loadSettings() {
 
 void deriveRunTimeState() {
     std::memcpy(liveColors, displayColors(), sizeof liveColors);
+    filewin::FileWindow& window = filewin::current;
+    window.selectionAttributes = selectionAttributesFromSettings();
+    window.compare = filewin::comparisonForSortKey(settings.sortKey);
+    window.sortOrder = settings.sortDescending ? filewin::sortDescending : filewin::sortAscending;
+    bool wasOneColumn = window.extraInfo == 1;
+    window.extraInfo = settings.extraInfoMode;
+    if (window.extraInfo == 1 && !wasOneColumn) filewin::joinExtraInfo();
+    if (window.extraInfo != 1 && wasOneColumn) filewin::leaveExtraInfo();
     setStartupMarks();
-    (void)selectionAttributesFromSettings;
 }
 
 void offerWriteSettings() {

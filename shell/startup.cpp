@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/config_file.h"
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/drives.h"
@@ -14,6 +15,7 @@
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
 #include "ui/box.h"
+#include "ui/help.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
@@ -164,6 +166,9 @@ void programEntry(int argc, char** argv) {
     dos::startDrives();
     ui::selectColor(ui::NormalText);
     setUpDisplay();
+    ui::installHelp();
+    config::installConfigCommands();
+    config::loadSettings();
     applyCommandLine(argc, argv);
     drawStartupScreen();
     dos::installHooks();

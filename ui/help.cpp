@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/config_file.h"
+#include "filewin/display.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
@@ -26,7 +27,6 @@ constexpr std::size_t streamBufferSize = 4096;
 constexpr std::uint8_t highlightByte = 0x02;
 constexpr std::uint8_t verticalBorder = 0xBA;
 constexpr int rightBorderColumn = 79;
-constexpr int statusRow = 24;
 
 // ---- Help state ----
 
@@ -84,20 +84,11 @@ void releaseLinkTitles() {
     helpBar[0] = MenuItem{};
 }
 
-// The status line shows only the page title, centred.
+// The status line shows only the page title, centred; an empty title leaves it
+// blank (a lone blank keeps the display in its help form).
 void drawHelpStatusLine() {
-    ColorSlot previous = selectColor(BackgroundText);
-    putCharAt(statusRow, 0, 0xC8);
-    putChar(0xB5);
-    selectColor(HeadingText);
-    putRepeated(' ', 76);
-    selectColor(BackgroundText);
-    putChar(0xC6);
-    putChar(0xBC);
-    selectColor(HeadingText);
-    int length = static_cast<int>(help.title.size());
-    putTextAt(statusRow, std::max(0, 40 - length / 2), std::string_view(help.title).substr(0, 80));
-    selectColor(previous);
+    filewin::helpStatusText = help.title.empty() ? std::string_view(" ") : help.title;
+    filewin::drawStatusLine(true);
 }
 
 void drawTextLine(int row, std::string_view text) {
@@ -184,6 +175,7 @@ void closeHelp() {
     restoreView();
     releaseLinkTitles();
     help.title.clear();
+    filewin::helpStatusText = {};
     if (help.screenSaved) {
         help.screenSaved = false;
         shell::restoreScreen();

@@ -3,20 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
+#include "dos/drives.h"
+#include "dos/faults.h"
+#include "filewin/file_window.h"
+#include "filewin/sorting.h"
+#include "filewin/windows.h"
 #include "harness/scenario.h"
 #include "shell/keys.h"
+#include "shell/shell.h"
 #include "ui/menu_tables.h"
 
 namespace {
 
 namespace k = shell::key;
-using zltest::key;
 using config::Settings;
 using zltest::keys;
 
@@ -52,7 +62,7 @@ Settings distinctRecord(std::uint8_t version) {
     return s;
 }
 
-const std::vector<zltest::Key> writeSetup = keys(key(k::AltS), "w");
+const std::vector<zltest::Key> writeSetup = keys(zltest::key(k::AltS), "w");
 
 // Sets an environment variable of the child to paths under its fixture root.
 void setUnderRoot(const std::string& root, const char* name,
@@ -164,7 +174,7 @@ TEST(SettingsFile, TheDirectoryPromptCanBeLeftOrNameAnotherDirectory) {
     EXPECT_FALSE(emptied.exists("c/zl.cfg"));
 
     auto other = zltest::runScenario(withoutSettingsFile(keys("SUB\r")));
-    EXPECT_EQ(other.file("c/sub/zl.cfg"), imageOf(config::defaultSettings()));
+    EXPECT_EQ(other.file("c/SUB/zl.cfg"), imageOf(config::defaultSettings()));
 
     auto missing = zltest::runScenario(withoutSettingsFile(keys("\\NODIR\r")));
     EXPECT_TRUE(missing.last().contains("Can't open ZL.CFG - parameters not written"));
@@ -204,6 +214,82 @@ TEST(SettingsFile, OnAMonochromeDisplayTheMonoSetIsLoadedAndWrittenBack) {
     auto result = zltest::runScenario(s);
     EXPECT_EQ(result.probe, std::string(reinterpret_cast<const char*>(file.monoColors), 10));
     EXPECT_EQ(result.file("c/ZL.CFG"), imageOf(file));
+}
+
+std::string windowProbe() {
+    const filewin::FileWindow& w = filewin::current;
+    const char* compare = w.compare == filewin::compareByName     ? "name"
+                          : w.compare == filewin::compareByDate   ? "date"
+                          : w.compare == filewin::compareUnsorted ? "unsorted"
+                                                                  : "other";
+    char text[64];
+    std::snprintf(text, sizeof text, "%02X %s %d %d %d", w.selectionAttributes, compare,
+                  w.sortOrder, w.extraInfo, filewin::windows.extraInfoCount);
+    return text;
+}
+
+TEST(SettingsFile, TheFirstWindowTakesItsStartUpStateFromTheRecord) {
+    struct Case {
+        const char* what;
+        std::optional<Settings> file;
+        std::string expected;
+    };
+    Settings oneColumn = recordWith(8, 4);
+    oneColumn.extraInfoMode = 1;
+    oneColumn.selNormal = oneColumn.selArchive = oneColumn.selDirectory = 0;
+    oneColumn.selReadOnly = 0;
+    oneColumn.selSystem = 1;
+    // clang-format off
+    const Case cases[] = {
+        {"defaults",       std::nullopt,          "71 name 65 0 0"},
+        {"distinct",       distinctRecord(8),     "73 date 99 2 0"},
+        {"one column",     oneColumn,             "04 unsorted 65 1 1"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        zltest::Scenario s;
+        if (c.file) s.files["c/ZL.CFG"] = imageOf(*c.file);
+        s.keys = keys(" ");
+        s.probe = windowProbe;
+        EXPECT_EQ(zltest::runScenario(s).probe, c.expected) << c.what;
+    }
+}
+
+TEST(SettingsFile, AFailedWriteIsReported) {
+    zltest::Scenario s;
+    s.files["c/ZL.CFG"] = imageOf(distinctRecord(8));
+    s.setup = [](const std::string&) { dos::injectFault(dos::HostCall::Write, ENOSPC, -1); };
+    s.keys = writeSetup;
+    auto result = zltest::runScenario(s);
+    EXPECT_TRUE(result.last().contains("Error writing ZL.CFG: No space left on device"));
+    EXPECT_EQ(result.file("c/ZL.CFG"), imageOf(distinctRecord(8)));
+}
+
+// The colour setup edits liveColors; here they are changed directly.
+TEST(SettingsFile, ChangedColoursOnAMonochromeDisplayReachOnlyTheMonoSet) {
+    zltest::startPc({}, "video=mono");
+    std::string root = zltest::makeTempDirectory();
+    Settings file = distinctRecord(8);
+    zltest::makeFixture(root, {{"ZL.CFG", imageOf(file)}});
+    setenv("ZLDRIVES", ("C=" + root).c_str(), 1);
+    setenv("ZLFILES", root.c_str(), 1);
+    dos::startDrives();
+    shell::state.displayMode = 7;
+    config::loadSettings();
+    ASSERT_EQ(std::memcmp(config::liveColors, file.monoColors, 10), 0);
+    config::liveColors[0] = 0x70;
+    config::liveColors[9] = 0x01;
+    config::writeSettings();
+
+    std::ifstream in(root + "/ZL.CFG", std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Settings expected = file;
+    expected.monoColors[0] = 0x70;
+    expected.monoColors[9] = 0x01;
+    EXPECT_EQ(written, imageOf(expected));
+    unsetenv("ZLDRIVES");
+    unsetenv("ZLFILES");
+    zltest::removeTree(root);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 namespace {
 
 namespace k = shell::key;
-using zltest::key;
 using zltest::keys;
 using zltest::Snapshot;
 
@@ -64,7 +63,7 @@ std::string page(const std::string& header,
 // Twelve pages P0..P11 of equal size, each linking to the next by "Next".
 std::string chainOfPages(int count) {
     auto make = [](int i, std::uint32_t next) {
-        char header[16];
+        char header[24];
         std::snprintf(header, sizeof header, "# Page %02d", i);
         return page(header, {{next, "Next page"}}, {"text of page " + std::to_string(100 + i)});
     };
@@ -76,7 +75,7 @@ std::string chainOfPages(int count) {
 }
 
 TEST(HelpScreens, F1InTheFileWindowShowsTheFirstPageAndEscGivesTheScreenBack) {
-    auto result = zltest::runScenario(withHelp(shippedHelp(), keys(key(k::F1), "\x1b")));
+    auto result = zltest::runScenario(withHelp(shippedHelp(), keys(zltest::key(k::F1), "\x1b")));
     std::size_t n = result.screens.size();
     ASSERT_GE(n, 3u);
     const Snapshot& before = result.screens[n - 3];
@@ -104,10 +103,11 @@ TEST(HelpScreens, F1AtAYesNoPromptAndInAPullDownComesBackToTheWaitingDialog) {
         const char* where;
         std::vector<zltest::Key> open;
     };
-    const Case cases[] = {{"quit prompt", keys(key(k::AltQ))}, {"Dir pull-down", keys("d")}};
+    const Case cases[] = {{"quit prompt", keys(zltest::key(k::AltQ))},
+                          {"Dir pull-down", keys("d")}};
     for (const Case& c : cases) {
-        auto result =
-            zltest::runScenario(withHelp(shippedHelp(), keys(c.open, key(k::F1), "f", "\x1b")));
+        auto result = zltest::runScenario(
+            withHelp(shippedHelp(), keys(c.open, zltest::key(k::F1), "f", "\x1b")));
         ASSERT_GE(result.screens.size(), 4u) << c.where;
         std::size_t n = result.screens.size();
         const Snapshot& waiting = result.screens[n - 4];
@@ -118,14 +118,14 @@ TEST(HelpScreens, F1AtAYesNoPromptAndInAPullDownComesBackToTheWaitingDialog) {
     }
     // The prompt really is still waiting: n after help declines and the program goes on.
     auto result = zltest::runScenario(
-        withHelp(shippedHelp(), keys(key(k::AltQ), key(k::F1), "\x1b", "n")));
+        withHelp(shippedHelp(), keys(zltest::key(k::AltQ), zltest::key(k::F1), "\x1b", "n")));
     EXPECT_TRUE(result.scriptExhausted);
     EXPECT_FALSE(result.last().contains("Quit ZELVARAN"));
 }
 
 TEST(HelpScreens, LinksAndPrevWalkTheHistory) {
     auto result =
-        zltest::runScenario(withHelp(shippedHelp(), keys(key(k::F1), "f", "c", "p", "p")));
+        zltest::runScenario(withHelp(shippedHelp(), keys(zltest::key(k::F1), "f", "c", "p", "p")));
     std::size_t n = result.screens.size();
     ASSERT_GE(n, 5u);
     EXPECT_TRUE(result.screens[n - 4].row(24).find("The Files menu") != std::string::npos);
@@ -134,13 +134,14 @@ TEST(HelpScreens, LinksAndPrevWalkTheHistory) {
     EXPECT_TRUE(result.screens[n - 2].row(24).find("The Files menu") != std::string::npos);
     EXPECT_TRUE(result.screens[n - 1].row(24).find("Zelvaran Help") != std::string::npos);
     // Star, arrows and Enter choose a title as well: Right twice from Keys is Files.
-    auto walked = zltest::runScenario(
-        withHelp(shippedHelp(), keys(key(k::F1), "*", key(k::Right), key(k::Right), "\r")));
+    auto walked = zltest::runScenario(withHelp(
+        shippedHelp(),
+        keys(zltest::key(k::F1), "*", zltest::key(k::Right), zltest::key(k::Right), "\r")));
     EXPECT_NE(walked.last().row(24).find("The Files menu"), std::string::npos);
 }
 
 TEST(HelpScreens, TheHistoryHoldsTenPages) {
-    std::vector<zltest::Key> script = keys(key(k::F1));
+    std::vector<zltest::Key> script = keys(zltest::key(k::F1));
     for (int i = 0; i < 11; ++i)
         script.push_back(zltest::text("n")[0]);
     for (int i = 0; i < 11; ++i)
@@ -159,7 +160,7 @@ TEST(HelpScreens, TheHistoryHoldsTenPages) {
 
 TEST(HelpScreens, HighlightingAndAPageWithoutTitle) {
     std::string help = page("#notitle", {}, {"plain \x02hot\x02 plain", "\x02rest"});
-    auto result = zltest::runScenario(withHelp(help, keys(key(k::F1))));
+    auto result = zltest::runScenario(withHelp(help, keys(zltest::key(k::F1))));
     const Snapshot& shown = result.last();
     EXPECT_EQ(shown.cp437(1, 1, 17), " plain hot plain ");
     std::uint8_t normal = shown.attr(1, 2), hot = shown.attr(1, 8);
@@ -170,7 +171,8 @@ TEST(HelpScreens, HighlightingAndAPageWithoutTitle) {
 }
 
 TEST(HelpScreens, AMissingHelpFileIsReportedAndTheWaitGoesOn) {
-    auto result = zltest::runScenario(withHelp("", keys(key(k::AltQ), key(k::F1), "\x1b")));
+    auto result =
+        zltest::runScenario(withHelp("", keys(zltest::key(k::AltQ), zltest::key(k::F1), "\x1b")));
     std::size_t n = result.screens.size();
     ASSERT_GE(n, 3u);
     EXPECT_TRUE(result.screens[n - 2].contains("Can't open zl.hlp - no help available!"));
@@ -182,15 +184,30 @@ TEST(HelpScreens, AnUnreadablePageReturnsToTheMainLoop) {
     std::string help = "X" + shippedHelp().substr(1);
     // The quit prompt is abandoned with its command: the second Esc reaches the
     // main loop, which ends the program (at the prompt it would only decline).
-    auto result =
-        zltest::runScenario(withHelp(help, keys(key(k::AltQ), key(k::F1), "\x1b", "\x1b")));
+    auto result = zltest::runScenario(
+        withHelp(help, keys(zltest::key(k::AltQ), zltest::key(k::F1), "\x1b", "\x1b")));
     std::size_t n = result.screens.size();
     ASSERT_GE(n, 2u);
     EXPECT_TRUE(result.screens[n - 2].contains("Error reading help file - no help available!"));
     EXPECT_EQ(result.exitCode, 0);
     // And help can be opened again afterwards.
-    auto again = zltest::runScenario(withHelp(help, keys(key(k::F1), "\x1b", key(k::F1))));
+    auto again =
+        zltest::runScenario(withHelp(help, keys(zltest::key(k::F1), "\x1b", zltest::key(k::F1))));
     EXPECT_TRUE(again.last().contains("Error reading help file - no help available!"));
+}
+
+TEST(HelpScreens, HelpCountsAsClosedWhenTheScreenCannotBeSaved) {
+    // 3 KB of DOS memory: no room for the 4000-byte screen image.
+    zltest::Scenario s =
+        withHelp(shippedHelp(), keys(zltest::key(k::F1), "\x1b", zltest::key(k::F1)));
+    s.zlpc = "conv=3";
+    auto result = zltest::runScenario(s);
+    std::size_t n = result.screens.size();
+    ASSERT_GE(n, 3u);
+    EXPECT_TRUE(result.screens[n - 3].contains("No memory to save screen image"));
+    EXPECT_FALSE(result.screens[n - 2].contains("No memory to save screen image"));
+    EXPECT_TRUE(result.last().contains("No memory to save screen image")) << "help opens again";
+    EXPECT_FALSE(result.last().contains("Welcome to Zelvaran"));
 }
 
 }  // namespace
