@@ -184,12 +184,10 @@ int matchLetter(const MenuItem* list, shell::KeyCode k) {
 
 void performFromBar(MenuItem* item);
 
-void runPullDown(MenuItem* list) {
-    if (menu.depth + 1 >= maxMenuDepth) return;
-    openPullDown(list);
-    const int level = menu.depth;
-    menu.currentList = list;
-    filewin::showStatus(0, "Make Choice (ESC quits)");
+void runPullDown(MenuItem* list);
+
+// Reads keys for the pull-down open at `level` until it closes.
+void readPullDown(MenuItem* list, int level) {
     int i = 0;
     for (;;) {
         shell::KeyCode k = shell::readKeyCode();
@@ -257,6 +255,21 @@ void runPullDown(MenuItem* list) {
             item.action();
             return;
         }
+    }
+}
+
+void runPullDown(MenuItem* list) {
+    if (menu.depth + 1 >= maxMenuDepth) return;
+    openPullDown(list);
+    const int level = menu.depth;
+    menu.currentList = list;
+    filewin::showStatus(0, "Make Choice (ESC quits)");
+    try {
+        readPullDown(list, level);
+    } catch (...) {
+        // Whatever unwinds through an open pull-down takes it along.
+        closeBoxes(menu.depth - level + 1);
+        throw;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "dos/files.h"
 #include "filewin/display.h"
 #include "shell/main_loop.h"
 #include "tests/ui/ui_fixture.h"
@@ -305,6 +306,13 @@ TEST_F(MenuTest, AltQInsideAPullDownAsksAndGoesOnWhenDeclined) {
     EXPECT_TRUE(waits()[1].contains("Quit ZELVARAN and return to DOS? (y/N): "));
     EXPECT_TRUE(sameScreen(waits()[2], waits()[0]));
     EXPECT_TRUE(sameBelowBar(waits()[3], before));
+}
+
+TEST_F(MenuTest, LeavingTheProgramFromAPullDownTakesThePullDownsAlong) {
+    shell::state.launchDirectory = dos::currentDirectory();
+    script(keys("f", "c", key(k::AltQ), "y"));
+    EXPECT_THROW(shell::mainLoop(), ProgramExited);
+    EXPECT_EQ(ui::menu.depth, -1);
 }
 
 // An action of a toggle that keeps other toggles in step (one of a group).
