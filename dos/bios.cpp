@@ -47,6 +47,8 @@ TimerState timer;
 std::array<InterruptHandler, 256> vectors{};
 CriticalErrorHandler criticalHandler = nullptr;
 Frontend* currentFrontend = nullptr;
+ExitRequestHandler exitRequestHandler = nullptr;
+std::uint64_t lastPresentMs = 0;
 
 int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
 int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
@@ -73,6 +75,14 @@ void updateSpeaker() {
 void setFrontend(Frontend* frontend) { currentFrontend = frontend; }
 Frontend& frontend() { return *currentFrontend; }
 bool hasFrontend() { return currentFrontend != nullptr; }
+
+void maybePresent() {
+    if (!currentFrontend) return;
+    std::uint64_t now = currentFrontend->monotonicMs();
+    if (now - lastPresentMs < 50) return;
+    lastPresentMs = now;
+    currentFrontend->present();
+}
 
 std::uint8_t* videoMemory(std::uint16_t segment) {
     if (segment == shadowSegment && pcConfig().desqview) {
@@ -232,6 +242,13 @@ void printText(std::string_view text) {
 void terminate(int exitCode) {
     if (currentFrontend) currentFrontend->shutdown(exitCode);
     std::exit(exitCode);
+}
+
+void setExitRequestHandler(ExitRequestHandler handler) { exitRequestHandler = handler; }
+
+void exitRequested(int signal) {
+    if (exitRequestHandler) exitRequestHandler(signal);
+    terminate(128 + signal);
 }
 
 void startMachine() {

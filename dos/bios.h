@@ -102,6 +102,14 @@ void printText(std::string_view text);
 // INT 21h 4Ch.
 [[noreturn]] void terminate(int exitCode);
 
+// SIGTERM and SIGHUP from outside (and SIGINT while no Ctrl-Break hook is in)
+// end the program through this handler, which the frontend calls from its
+// wait for input. The default terminates with 128 + signal.
+using ExitRequestHandler = void (*)(int signal);
+void setExitRequestHandler(ExitRequestHandler handler);
+// Frontend side: `signal` asks the program to end.
+void exitRequested(int signal);
+
 // Sets up the virtual PC: the configuration from ZLPC (an error there ends
 // the program with status 1) and the BIOS state of the chosen adapter.
 void startMachine();

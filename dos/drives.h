@@ -12,8 +12,8 @@ namespace dos {
 // users before any path is used.
 void startDrives();
 
-char currentDrive();             // INT 21h 19h: upper-case letter
-void selectDrive(char letter);   // INT 21h 0Eh: an unknown letter changes nothing
+char currentDrive();            // INT 21h 19h: upper-case letter
+void selectDrive(char letter);  // INT 21h 0Eh: an unknown letter changes nothing
 bool driveExists(char letter);
 
 // INT 21h 47h: the current directory of a drive (0 the current drive, 1 = A)
@@ -31,7 +31,7 @@ DiskSpace diskSpace(char letter);  // all 0 for an invalid drive
 std::string readVolumeLabel();
 int writeVolumeLabel(const std::string& label);  // 0, or -1
 
-bool verifyFlag();           // INT 21h 54h
+bool verifyFlag();            // INT 21h 54h
 void setVerifyFlag(bool on);  // INT 21h 2Eh
 
 }  // namespace dos

@@ -17,7 +17,14 @@ int read(int handle, void* buffer, unsigned count);
 int write(int handle, const void* buffer, unsigned count);
 // fopen's modes ("rb", "r+b", "wb", "w+b", ...) over a DOS path.
 std::FILE* openStream(const char* path, const char* mode);
+// The target of a copy, opened as open(path, flags | O_CREAT) and
+// openStream(path, mode) do, except that a new file with the DOS name of the
+// source file (a DOS path) takes the source's host name.
+int openCopyTarget(const char* path, int flags, const char* sourcePath);
+std::FILE* openStreamCopyTarget(const char* path, const char* mode, const char* sourcePath);
 
+// Within one drive (EXDEV otherwise); a file keeping its DOS name keeps its
+// host name; an existing target is EACCES.
 int rename(const char* from, const char* to);
 int remove(const char* path);
 int makeDirectory(const char* path);

@@ -50,4 +50,8 @@ void setFrontend(Frontend* frontend);
 Frontend& frontend();
 bool hasFrontend();
 
+// Long work between waits for keys calls this now and then: the screen is
+// brought up to date when 50 ms have passed since the last time.
+void maybePresent();
+
 }  // namespace dos

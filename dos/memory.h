@@ -6,6 +6,11 @@
 
 namespace dos {
 
+// Sets up the arena (every block free) and the EMS manager (every handle
+// released) from pcConfig(); the shell calls it after startMachine. The
+// first use of either starts it when nobody has.
+void startMemory();
+
 // INT 21h 48h for bytes / 16 + 1 paragraphs; nullptr when refused.
 std::uint8_t* allocateMemory(std::uint32_t bytes);
 // As allocateMemory; when refused, takes the largest free block instead and

@@ -189,13 +189,16 @@ void Compiler::checkLinks(const Page& page, bool first) {
     }
     if (!first) bar.emplace_back("Prev", page.sourceLine);
     bar.emplace_back("Quit", page.sourceLine);
+    // "Prev" and "Quit" come first so that a clash is reported at the link's line.
     std::map<char, std::string> hotLetters;
+    for (std::size_t i = page.links.size(); i < bar.size(); ++i)
+        hotLetters.emplace(bar[i].first[0], bar[i].first);
     std::size_t column = 1;
     for (std::size_t i = 0; i < bar.size(); ++i) {
         const auto& [title, line] = bar[i];
         if (i > 0) column += 2;
         column += title.size();
-        if (title.empty()) continue;
+        if (i >= page.links.size() || title.empty()) continue;
         char hot = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
         auto [it, fresh] = hotLetters.emplace(hot, title);
         if (!fresh)

@@ -1,0 +1,28 @@
+// The byte image of ZL.CFG laid over the Settings record; no file or screen
+// access, so the fuzz target links only this.
+#include <algorithm>
+#include <cstring>
+
+#include "config/config_file.h"
+
+namespace config {
+
+void clampSettings(Settings& record) {
+    const Settings defaults = defaultSettings();
+    if (record.sortKey > 4) record.sortKey = defaults.sortKey;
+    if (record.sortDescending > 1) record.sortDescending = defaults.sortDescending;
+    if (record.extraInfoMode > 2) record.extraInfoMode = defaults.extraInfoMode;
+    if (record.filesPerWindow < minFilesPerWindow || record.filesPerWindow > maxFilesPerWindow)
+        record.filesPerWindow = defaults.filesPerWindow;
+}
+
+LoadResult applySettingsBytes(Settings& record, const std::uint8_t* bytes, std::size_t size) {
+    if (size == 0 || (bytes[0] != 7 && bytes[0] != 8)) return LoadResult::Unsupported;
+    std::size_t fields = std::min(size, settingsSize) - 1;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + 1, bytes + 1, fields);
+    record.version = settingsVersion;
+    clampSettings(record);
+    return LoadResult::Loaded;
+}
+
+}  // namespace config

@@ -1,0 +1,156 @@
+#include "dos/environment.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "dos/host_paths.h"
+
+namespace dos {
+
+namespace {
+
+std::map<std::string, std::string, std::less<>> values;
+
+const char* keep(const char* name, std::string value) {
+    std::string& slot = values[name];
+    slot = std::move(value);
+    return slot.c_str();
+}
+
+std::string dosSearchPath(const char* hostList) {
+    std::string out;
+    std::string_view list(hostList);
+    std::size_t pos = 0;
+    while (pos <= list.size()) {
+        std::size_t end = list.find(':', pos);
+        if (end == std::string_view::npos) end = list.size();
+        std::string entry(list.substr(pos, end - pos));
+        pos = end + 1;
+        if (entry.empty()) continue;
+        std::string dos = dosPathOfHost(entry);
+        if (dos.empty()) continue;
+        if (!out.empty()) out += ';';
+        out += dos;
+    }
+    return out;
+}
+
+std::string executableDirectory() {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return {};
+    std::string path(buffer, static_cast<std::size_t>(length));
+    std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Runs argv in a child with the default signal dispositions and waits,
+// ignoring the terminal's interrupt and quit keys meanwhile as system() does.
+int runChild(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    std::fflush(nullptr);
+    struct sigaction ignore {
+    }, oldInterrupt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInterrupt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+    pid_t child = fork();
+    if (child == 0) {
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::close(report[0]);
+        execvp(argv[0], argv.data());
+        int error = errno;
+        ssize_t ignored = ::write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    ::close(report[1]);
+    int status = -1;
+    if (child > 0) {
+        int error = 0;
+        ssize_t got;
+        do
+            got = ::read(report[0], &error, sizeof error);
+        while (got < 0 && errno == EINTR);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (got == static_cast<ssize_t>(sizeof error))
+            status = -1;
+        else if (WIFEXITED(status))
+            status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            status = 128 + WTERMSIG(status);
+    }
+    ::close(report[0]);
+    sigaction(SIGINT, &oldInterrupt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    return child > 0 ? status : -1;
+}
+
+}  // namespace
+
+const char* getEnv(const char* name) {
+    std::string_view key(name);
+    if (key == "PATH") {
+        const char* host = std::getenv("PATH");
+        return host ? keep(name, dosSearchPath(host)) : nullptr;
+    }
+    if (key == "ZLFILES") {
+        const char* host = std::getenv("ZLFILES");
+        std::string dos = dosPathOfHost(host && *host ? host : executableDirectory());
+        return dos.empty() ? nullptr : keep(name, dos);
+    }
+    if (key == "COMSPEC") {
+        const char* host = std::getenv("COMSPEC");
+        if (!host || !*host) return nullptr;
+        std::string dos = dosPathOfHost(host);
+        return dos.empty() ? nullptr : keep(name, dos);
+    }
+    return std::getenv(name);
+}
+
+std::string hostPath(const char* path) {
+    Resolved target;
+    if (resolveDosPath(path, target) != 0) return {};
+    return target.host();
+}
+
+std::string dosPath(const char* path) {
+    return dosPathOfHost(path);
+}
+
+std::string commandInterpreter() {
+    for (const char* name : {"COMSPEC", "SHELL"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "/bin/sh";
+}
+
+int runCommand(const std::string& commandText) {
+    return runChild({commandInterpreter(), "-c", commandText});
+}
+
+int runShell() {
+    return runChild({commandInterpreter()});
+}
+
+}  // namespace dos

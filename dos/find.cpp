@@ -1,0 +1,126 @@
+#include "dos/find.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "dos/dir_cache.h"
+#include "dos/dos_names.h"
+#include "dos/faults.h"
+#include "dos/host_attributes.h"
+#include "dos/host_paths.h"
+
+namespace dos {
+
+struct FindState {
+    std::shared_ptr<const DirSnapshot> snapshot;
+    std::string pattern;
+    std::uint8_t mask = 0;
+    int position = 0;  // -2 ".", -1 "..", then the snapshot's entries
+    int directoryFd = -1;
+    std::string hostPath;  // the directory and "/", then each entry's name
+    std::size_t prefixLength = 0;
+
+    ~FindState() {
+        if (directoryFd >= 0) ::close(directoryFd);
+    }
+};
+
+namespace {
+
+constexpr std::uint8_t searchedBits = attrHidden | attrSystem | attrDirectory;
+
+void fill(FindRecord& record, const char* name, std::uint8_t attributes, const struct stat& st) {
+    record.attributes = attributes;
+    packDateTime(st.st_mtime, record.date, record.time);
+    record.size = (attributes & attrDirectory) ? 0 : dosSize(st.st_size);
+    std::strncpy(record.name, name, sizeof record.name - 1);
+    record.name[sizeof record.name - 1] = 0;
+}
+
+bool admitted(std::uint8_t attributes, std::uint8_t mask) {
+    return (attributes & searchedBits & ~mask) == 0;
+}
+
+bool dotEntry(FindState& state, FindRecord& record, bool parent) {
+    const char* name = parent ? ".." : ".";
+    if (!(state.mask & attrDirectory) || !matchesPattern(name, state.pattern)) return false;
+    std::string path = state.snapshot->path;
+    if (parent) path += "/..";
+    struct stat st;
+    if (faultHit(HostCall::Stat) || stat(path.c_str(), &st) != 0) return false;
+    fill(record, name, attributesOf(path, st), st);
+    return true;
+}
+
+bool advance(FindRecord& record) {
+    FindState& state = *record.state;
+    const auto& entries = state.snapshot->entries;
+    while (state.position < static_cast<int>(entries.size())) {
+        int position = state.position++;
+        if (position < 0) {
+            if (dotEntry(state, record, position == -1)) return true;
+            continue;
+        }
+        const CachedEntry& entry = entries[position];
+        if (!matchesPattern(entry.dos, state.pattern)) continue;
+        // Ordinary files are always wanted; skip a stat for the others early.
+        if (entry.type == DT_DIR && !(state.mask & attrDirectory)) continue;
+        struct stat st;
+        std::string& path = state.hostPath;
+        path.resize(state.prefixLength);
+        path.append(entry.host);
+        if (faultHit(HostCall::Stat)) continue;
+        const char* name = path.c_str() + state.prefixLength;
+        if (fstatat(state.directoryFd, name, &st, 0) != 0 &&
+            fstatat(state.directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        std::uint8_t attributes = attributesOf(path, st, &entry);
+        if (!admitted(attributes, state.mask)) continue;
+        fill(record, entry.dos, attributes, st);
+        return true;
+    }
+    record.state.reset();
+    errno = ENOENT;
+    return false;
+}
+
+}  // namespace
+
+bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record) {
+    record.state.reset();
+    Resolved where;
+    if (resolveDosPath(pattern, where, Last::Pattern) != 0) return false;
+    if (where.dosName.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    auto snapshot = directorySnapshot(where.directory);
+    if (!snapshot) return false;
+    auto state = std::make_shared<FindState>();
+    state->directoryFd = ::open(where.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (state->directoryFd < 0) return false;
+    state->snapshot = std::move(snapshot);
+    state->pattern = where.dosName;
+    state->mask = attributes;
+    state->position = where.dosDirectory.empty() ? 0 : -2;
+    state->hostPath = joinHost(where.directory, "");
+    state->prefixLength = state->hostPath.size();
+    record.state = std::move(state);
+    return advance(record);
+}
+
+bool findNext(FindRecord& record) {
+    if (!record.state) {
+        errno = ENOENT;
+        return false;
+    }
+    return advance(record);
+}
+
+}  // namespace dos

@@ -1,0 +1,630 @@
+#include "dos/terminal_frontend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "dos/bios.h"
+#include "dos/cp437.h"
+#include "dos/key_decoder.h"
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+// Last: term.h defines macros with short names (lines, columns, ...).
+#include <ncursesw/term.h>
+
+namespace dos {
+
+namespace {
+
+constexpr const char* enlargeRequest = "Please enlarge the terminal to 80 x 25";
+constexpr int defaultEscDelayMs = 25;
+constexpr std::uint64_t presentIntervalMs = 50;
+
+// ---- Signals ------------------------------------------------------------------
+// The handlers only set flags and wake the input wait through a pipe; the
+// wait acts on them. A crash restores the terminal from precomputed text.
+
+volatile std::sig_atomic_t pendingInterrupt = 0;
+volatile std::sig_atomic_t pendingExitSignal = 0;
+volatile std::sig_atomic_t pendingResize = 0;
+volatile std::sig_atomic_t pendingContinue = 0;
+volatile std::sig_atomic_t screenActive = 0;
+int wakePipe[2] = {-1, -1};
+
+termios savedTermios{};
+volatile std::sig_atomic_t haveSavedTermios = 0;
+char restoreText[512];
+std::size_t restoreLength = 0;
+
+void restoreTerminalFromSignal() {
+    if (screenActive && restoreLength > 0) {
+        ssize_t ignored = write(STDOUT_FILENO, restoreText, restoreLength);
+        (void)ignored;
+    }
+    if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+}
+
+void onSignal(int signal) {
+    int savedErrno = errno;
+    switch (signal) {
+        case SIGINT:
+            pendingInterrupt = 1;
+            break;
+        case SIGWINCH:
+            pendingResize = 1;
+            break;
+        case SIGCONT:
+            pendingContinue = 1;
+            break;
+        default:
+            pendingExitSignal = signal;
+            break;
+    }
+    if (wakePipe[1] >= 0) {
+        char byte = 0;
+        ssize_t ignored = write(wakePipe[1], &byte, 1);
+        (void)ignored;
+    }
+    errno = savedErrno;
+}
+
+void onCrash(int signal) {
+    restoreTerminalFromSignal();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void installSignalHandlers() {
+    if (pipe(wakePipe) == 0) {
+        for (int fd : wakePipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT})
+        sigaction(signal, &action, nullptr);
+    action.sa_handler = onCrash;
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT})
+        sigaction(signal, &action, nullptr);
+}
+
+void drainWakePipe() {
+    char buffer[64];
+    while (wakePipe[0] >= 0 && read(wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+// ---- Helpers --------------------------------------------------------------------
+
+std::uint64_t steadyMs() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void writeAll(const char* text, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, text, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+// A terminfo string without its padding marks ("$<5>").
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    std::string text;
+    for (const char* p = value; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end) {
+                p = end;
+                continue;
+            }
+        }
+        text += *p;
+    }
+    return text;
+}
+
+// The PC's colour numbers are curses' with bits 0 and 2 swapped.
+short cursesColor(int pc) {
+    return static_cast<short>((pc & 0x0A) | ((pc & 1) << 2) | ((pc >> 2) & 1));
+}
+
+int escDelayFromEnvironment() {
+    if (const char* text = std::getenv("ESCDELAY")) {
+        char* end = nullptr;
+        long value = std::strtol(text, &end, 10);
+        if (end != text && value >= 0 && value <= 10000) return static_cast<int>(value);
+    }
+    return defaultEscDelayMs;
+}
+
+bool utf8Locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+class TerminalFrontend final : public Frontend {
+  public:
+    TerminalFrontend() : escDelayMs_(escDelayFromEnvironment()) {
+        installSignalHandlers();
+        instance_ = this;
+        std::atexit([] {
+            if (instance_) instance_->restoreTerminal();
+        });
+    }
+
+    void waitInput(int timeoutMs) override;
+    void present() override;
+    void speakerOn(unsigned hertz) override;
+    void speakerOff() override {}
+    std::uint64_t monotonicMs() override { return steadyMs(); }
+    void sleepUntilMs(std::uint64_t ms) override;
+    std::time_t wallClock() override { return std::time(nullptr); }
+    void printText(std::string_view text) override;
+    void releaseDisplay() override;
+    void reclaimDisplay() override;
+    bool hasColors() override;
+    [[noreturn]] void shutdown(int exitCode) override;
+
+  private:
+    void startScreen();
+    void setUpColors();
+    void buildRestoreText();
+    void restoreTerminal();
+    void fullRedraw();
+    void resize();
+    bool processSignals();
+    bool decodePending(bool expired);
+    void readInput();
+    void drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute, bool mono);
+    void placeCursor();
+    void styleCursor();
+    void teletype(std::uint8_t character);
+
+    static TerminalFrontend* instance_;
+
+    SCREEN* screen_ = nullptr;
+    bool released_ = false;
+    bool restored_ = false;
+    int colorLevel_ = 0;  // 16, 8, or 0 for none
+    int colorsKnown_ = -1;
+    bool useCursorStyle_ = false;
+    int cursorStyle_ = -1;
+    std::string cursorStyleReset_;
+
+    std::array<std::uint8_t, screenBytes> shown_{};
+    bool shownValid_ = false;
+    int shownMode_ = -1;
+    bool tooSmall_ = false;
+    int top_ = 0, left_ = 0;
+
+    std::string input_;
+    std::uint64_t inputSinceMs_ = 0;
+    int escDelayMs_;
+    std::uint64_t lastPresentMs_ = 0;
+};
+
+TerminalFrontend* TerminalFrontend::instance_ = nullptr;
+
+void TerminalFrontend::startScreen() {
+    if (screen_) return;
+    if (!std::setlocale(LC_CTYPE, "") || !utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (tcgetattr(STDIN_FILENO, &savedTermios) == 0) haveSavedTermios = 1;
+    std::fflush(stdout);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr, "Zelvaran cannot use the terminal type \"%s\".\n", term ? term : "");
+        std::exit(1);
+    }
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, FALSE);
+    meta(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    idlok(stdscr, TRUE);
+    leaveok(stdscr, FALSE);
+    setUpColors();
+    std::string term = std::getenv("TERM") ? std::getenv("TERM") : "";
+    useCursorStyle_ =
+        !capability("Ss").empty() || term.rfind("xterm", 0) == 0 || term.rfind("tmux", 0) == 0;
+    cursorStyleReset_ = capability("Se");
+    if (cursorStyleReset_.empty()) cursorStyleReset_ = "\033[0 q";
+    buildRestoreText();
+    screenActive = 1;
+}
+
+void TerminalFrontend::setUpColors() {
+    colorLevel_ = 0;
+    if (!has_colors() || start_color() != OK) return;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
+        colorLevel_ = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
+        colorLevel_ = 8;
+    else
+        return;
+    // Pair 0 is fixed to the assumed default, light grey on black: the PC's
+    // attribute 07h takes it.
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < colorLevel_; ++foreground) {
+            int pair = background * colorLevel_ + (foreground ^ 7);
+            if (pair != 0)
+                init_pair(static_cast<short>(pair), cursesColor(foreground),
+                          cursesColor(background));
+        }
+    }
+}
+
+void TerminalFrontend::buildRestoreText() {
+    std::string text = capability("sgr0") + capability("cnorm");
+    if (useCursorStyle_) text += cursorStyleReset_;
+    text += capability("rmcup");
+    restoreLength = std::min(text.size(), sizeof restoreText);
+    std::memcpy(restoreText, text.data(), restoreLength);
+}
+
+void TerminalFrontend::restoreTerminal() {
+    if (restored_) return;
+    restored_ = true;
+    if (screen_ && !released_) {
+        curs_set(1);
+        endwin();
+        if (useCursorStyle_) writeAll(cursorStyleReset_.data(), cursorStyleReset_.size());
+    }
+    screenActive = 0;
+    std::fflush(stdout);
+    if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+}
+
+void TerminalFrontend::drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute,
+                                bool mono) {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    int foreground = attribute & 0x0F;
+    int background = (attribute >> 4) & 0x07;
+    if (mono) {
+        if ((attribute & 0x77) == 0) {
+            character = ' ';
+        } else if ((attribute & 0x77) == 0x70) {
+            attrs |= A_REVERSE;
+        } else {
+            if ((attribute & 0x07) == 0x01) attrs |= A_UNDERLINE;
+            if (attribute & 0x08) attrs |= A_BOLD;
+        }
+    } else if (colorLevel_ == 0) {
+        if (foreground & 0x08) attrs |= A_BOLD;
+        if (background > (foreground & 0x07)) attrs |= A_REVERSE;
+    } else {
+        if (colorLevel_ == 8 && (foreground & 0x08)) {
+            attrs |= A_BOLD;
+            foreground &= 0x07;
+        }
+        pair = static_cast<short>(background * colorLevel_ + (foreground ^ 7));
+    }
+    if (attribute & 0x80) attrs |= A_BLINK;
+    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(character)), 0};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, top_ + row, left_ + column, &cell);
+}
+
+void TerminalFrontend::placeCursor() {
+    CursorInfo cursor = readCursor(0);
+    bool visible = !cursorHidden() && cursor.row >= 0 && cursor.row < screenRows &&
+                   cursor.column >= 0 && cursor.column < screenColumns;
+    if (!visible) {
+        curs_set(0);
+        return;
+    }
+    wmove(stdscr, top_ + cursor.row, left_ + cursor.column);
+    bool insert = insertShapedCursor();
+    curs_set(insert ? 2 : 1);
+}
+
+// The cursor's shape by DECSCUSR, written after curses has flushed:
+// a blinking block for insert, a blinking underline otherwise.
+void TerminalFrontend::styleCursor() {
+    if (!useCursorStyle_ || cursorHidden()) return;
+    int style = insertShapedCursor() ? 1 : 3;
+    if (style == cursorStyle_) return;
+    cursorStyle_ = style;
+    char text[16];
+    int length = std::snprintf(text, sizeof text, "\033[%d q", style);
+    writeAll(text, static_cast<std::size_t>(length));
+}
+
+void TerminalFrontend::present() {
+    startScreen();
+    if (released_) return;
+    lastPresentMs_ = steadyMs();
+    if (LINES < screenRows || COLS < screenColumns) {
+        if (!tooSmall_) {
+            tooSmall_ = true;
+            werase(stdscr);
+            mvwaddnstr(stdscr, 0, 0, enlargeRequest, COLS);
+        }
+        curs_set(0);
+        wnoutrefresh(stdscr);
+        doupdate();
+        return;
+    }
+    int top = (LINES - screenRows) / 2;
+    int left = (COLS - screenColumns) / 2;
+    int mode = getVideoMode().mode;
+    if (tooSmall_ || top != top_ || left != left_ || mode != shownMode_) {
+        tooSmall_ = false;
+        top_ = top;
+        left_ = left;
+        shownMode_ = mode;
+        shownValid_ = false;
+        werase(stdscr);
+    }
+    const std::uint8_t* cells = displayedMemory();
+    bool mono = mode == 7;
+    for (int row = 0; row < screenRows; ++row) {
+        for (int column = 0; column < screenColumns; ++column) {
+            int i = (row * screenColumns + column) * 2;
+            if (shownValid_ && cells[i] == shown_[i] && cells[i + 1] == shown_[i + 1]) continue;
+            drawCell(row, column, cells[i], cells[i + 1], mono);
+        }
+    }
+    std::memcpy(shown_.data(), cells, screenBytes);
+    shownValid_ = true;
+    placeCursor();
+    wnoutrefresh(stdscr);
+    doupdate();
+    styleCursor();
+}
+
+void TerminalFrontend::fullRedraw() {
+    shownValid_ = false;
+    tooSmall_ = false;
+    cursorStyle_ = -1;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    present();
+}
+
+void TerminalFrontend::resize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    fullRedraw();
+}
+
+// Acts on signals that arrived; true when a Ctrl-Break entered the buffer.
+bool TerminalFrontend::processSignals() {
+    drainWakePipe();
+    if (pendingResize) {
+        pendingResize = 0;
+        if (screen_ && !released_) resize();
+    }
+    if (pendingContinue) {
+        pendingContinue = 0;
+        if (screen_ && !released_) fullRedraw();
+    }
+    if (int signal = pendingExitSignal) {
+        pendingExitSignal = 0;
+        exitRequested(signal);
+    }
+    if (pendingInterrupt) {
+        pendingInterrupt = 0;
+        if (getVector(0x1B) == nullptr) exitRequested(SIGINT);
+        ctrlBreak();
+        return true;
+    }
+    return false;
+}
+
+// Hands every whole key in the input to the BIOS; true when one went in.
+bool TerminalFrontend::decodePending(bool expired) {
+    bool delivered = false;
+    std::size_t used = 0;
+    while (used < input_.size()) {
+        DecodedInput decoded = decodeKey(std::string_view(input_).substr(used), expired);
+        if (decoded.kind == DecodedInput::Partial) break;
+        used += decoded.length;
+        if (decoded.kind == DecodedInput::Key) {
+            pushKeystroke(decoded.key);
+            delivered = true;
+        } else if (decoded.kind == DecodedInput::CtrlBreak) {
+            ctrlBreak();
+            delivered = true;
+        }
+    }
+    input_.erase(0, used);
+    return delivered;
+}
+
+void TerminalFrontend::readInput() {
+    char buffer[4096];
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) exitRequested(SIGHUP);  // the terminal is gone
+    input_.append(buffer, static_cast<std::size_t>(n));
+    inputSinceMs_ = steadyMs();
+}
+
+void TerminalFrontend::waitInput(int timeoutMs) {
+    startScreen();
+    if (processSignals()) return;
+    if (timeoutMs != 0 || steadyMs() - lastPresentMs_ >= presentIntervalMs) present();
+    std::uint64_t start = steadyMs();
+    for (;;) {
+        std::uint64_t now = steadyMs();
+        bool escapeExpired = !input_.empty() && now - inputSinceMs_ >= std::uint64_t(escDelayMs_);
+        if (decodePending(escapeExpired)) return;
+        int wait = -1;
+        if (timeoutMs >= 0)
+            wait =
+                static_cast<int>(std::max<std::int64_t>(0, timeoutMs - std::int64_t(now - start)));
+        if (!input_.empty()) {
+            int left = static_cast<int>(
+                std::max<std::int64_t>(0, escDelayMs_ - std::int64_t(now - inputSinceMs_)));
+            wait = wait < 0 ? left : std::min(wait, left);
+        }
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, wait);
+        bool failed = ready < 0 && errno != EINTR && errno != EAGAIN;
+        if (processSignals()) return;
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            readInput();
+            continue;
+        }
+        if (failed) exitRequested(SIGHUP);
+        if (timeoutMs >= 0 && steadyMs() - start >= std::uint64_t(timeoutMs) && input_.empty())
+            return;
+        if (timeoutMs == 0) return;
+    }
+}
+
+void TerminalFrontend::speakerOn(unsigned) {
+    if (screen_ && !released_) {
+        beep();
+    } else {
+        writeAll("\a", 1);
+    }
+}
+
+void TerminalFrontend::sleepUntilMs(std::uint64_t ms) {
+    if (screen_ && !released_ && steadyMs() - lastPresentMs_ >= presentIntervalMs) present();
+    std::uint64_t now = steadyMs();
+    if (ms > now) std::this_thread::sleep_for(std::chrono::milliseconds(ms - now));
+}
+
+// DOS text output while the full-screen display is up goes where the BIOS
+// teletype would put it: at the cursor, with line breaks and scrolling.
+void TerminalFrontend::teletype(std::uint8_t character) {
+    int mode = getVideoMode().mode;
+    std::uint8_t* cells = videoMemory(mode == 7 ? monoSegment : colorSegment);
+    CursorInfo cursor = readCursor(0);
+    int row = cursor.row, column = cursor.column;
+    switch (character) {
+        case '\r':
+            column = 0;
+            break;
+        case '\n':
+            ++row;
+            break;
+        case '\b':
+            if (column > 0) --column;
+            break;
+        case '\a':
+            beep();
+            break;
+        default: {
+            int i = (row * screenColumns + column) * 2;
+            cells[i] = character;
+            if (++column == screenColumns) {
+                column = 0;
+                ++row;
+            }
+        }
+    }
+    if (row >= screenRows) {
+        std::memmove(cells, cells + screenColumns * 2, (screenRows - 1) * screenColumns * 2);
+        std::uint8_t attribute = cells[(screenRows - 1) * screenColumns * 2 + 1];
+        for (int c = 0; c < screenColumns; ++c) {
+            cells[((screenRows - 1) * screenColumns + c) * 2] = ' ';
+            cells[((screenRows - 1) * screenColumns + c) * 2 + 1] = attribute;
+        }
+        row = screenRows - 1;
+    }
+    setCursorPosition(row, column);
+}
+
+void TerminalFrontend::printText(std::string_view text) {
+    if (!screen_ || released_) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    for (char c : text)
+        teletype(static_cast<std::uint8_t>(c));
+    present();
+}
+
+void TerminalFrontend::releaseDisplay() {
+    if (!screen_ || released_) return;
+    curs_set(1);
+    endwin();
+    if (useCursorStyle_) writeAll(cursorStyleReset_.data(), cursorStyleReset_.size());
+    std::fflush(stdout);
+    released_ = true;
+    screenActive = 0;
+}
+
+void TerminalFrontend::reclaimDisplay() {
+    if (!screen_ || !released_) return;
+    released_ = false;
+    pendingInterrupt = 0;  // a Ctrl-C typed for the child was the child's
+    reset_prog_mode();
+    screenActive = 1;
+    resize();
+}
+
+bool TerminalFrontend::hasColors() {
+    if (screen_) return colorLevel_ > 0;
+    if (colorsKnown_ < 0) {
+        int error = 0;
+        TERMINAL* previous = cur_term;
+        colorsKnown_ = 0;
+        if (setupterm(nullptr, STDOUT_FILENO, &error) == OK) {
+            colorsKnown_ = tigetnum("colors") >= 8 ? 1 : 0;
+            del_curterm(cur_term);
+        }
+        set_curterm(previous);
+    }
+    return colorsKnown_ == 1;
+}
+
+void TerminalFrontend::shutdown(int exitCode) {
+    restoreTerminal();
+    std::exit(exitCode);
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> makeTerminalFrontend() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+        std::fprintf(stderr,
+                     "Zelvaran needs a full-screen terminal, but TERM is %s.\n"
+                     "Run it in a terminal emulator or set TERM to the terminal's type.\n",
+                     term == nullptr || *term == '\0' ? "not set" : "\"dumb\"");
+        std::exit(1);
+    }
+    return std::make_unique<TerminalFrontend>();
+}
+
+}  // namespace dos

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "config/config_file.h"
+
+namespace {
+
+using config::LoadResult;
+using config::Settings;
+
+std::vector<std::uint8_t> imageOf(const Settings& record) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    return {bytes, bytes + sizeof record};
+}
+
+// A record that differs from the defaults in every field the tests look at.
+Settings changedRecord(std::uint8_t version) {
+    Settings s = config::defaultSettings();
+    s.version = version;
+    s.snowCheck = 0;
+    s.monoColors[3] = 0x17;
+    s.colorColors[9] = 0x2C;
+    s.filesPerWindow = 2000;
+    s.selHidden = 1;
+    std::strcpy(s.treeDrives, "CD");
+    std::strcpy(s.userKeys[9].command, "ECHO $c");
+    s.userKeys[9].defined = 1;
+    s.sortKey = 2;
+    s.sortDescending = 1;
+    s.extraInfoMode = 2;
+    return s;
+}
+
+TEST(SettingsImage, Versions7And8LoadAllFieldsAndTheVersionStays8) {
+    for (std::uint8_t version : {7, 8}) {
+        Settings record = config::defaultSettings();
+        auto bytes = imageOf(changedRecord(version));
+        ASSERT_EQ(config::applySettingsBytes(record, bytes.data(), bytes.size()),
+                  LoadResult::Loaded);
+        Settings expected = changedRecord(8);
+        EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0) << int(version);
+    }
+}
+
+TEST(SettingsImage, OtherFirstBytesAndEmptyFilesLeaveTheRecordAlone) {
+    for (std::uint8_t version : {0, 1, 6, 9, 255}) {
+        Settings record = config::defaultSettings();
+        record.snowCheck = 0;  // what the display set-up may have done already
+        Settings before = record;
+        auto bytes = imageOf(changedRecord(version));
+        EXPECT_EQ(config::applySettingsBytes(record, bytes.data(), bytes.size()),
+                  LoadResult::Unsupported);
+        EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0) << int(version);
+    }
+    Settings record = config::defaultSettings();
+    EXPECT_EQ(config::applySettingsBytes(record, nullptr, 0), LoadResult::Unsupported);
+}
+
+TEST(SettingsImage, AShortFileReplacesOnlyTheFieldsItHolds) {
+    auto bytes = imageOf(changedRecord(8));
+    bytes.resize(24);  // through filesPerWindow
+    Settings record = config::defaultSettings();
+    ASSERT_EQ(config::applySettingsBytes(record, bytes.data(), bytes.size()), LoadResult::Loaded);
+    EXPECT_EQ(record.snowCheck, 0);
+    EXPECT_EQ(record.colorColors[9], 0x2C);
+    EXPECT_EQ(record.filesPerWindow, 2000);
+    EXPECT_EQ(record.selHidden, 0);
+    EXPECT_EQ(record.sortKey, 0);
+    EXPECT_EQ(record.treeDrives[0], '\0');
+
+    std::uint8_t versionOnly = 7;
+    Settings untouched = config::defaultSettings();
+    ASSERT_EQ(config::applySettingsBytes(untouched, &versionOnly, 1), LoadResult::Loaded);
+    Settings defaults = config::defaultSettings();
+    EXPECT_EQ(std::memcmp(&untouched, &defaults, sizeof defaults), 0);
+}
+
+TEST(SettingsImage, OutOfRangeStartUpValuesTakeTheirDefaults) {
+    struct Case {
+        std::uint8_t sortKey, sortDescending, extraInfoMode;
+        std::uint16_t filesPerWindow;
+        std::uint8_t wantKey, wantDescending, wantExtra;
+        std::uint16_t wantFiles;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {4, 1, 2, 100,   4, 1, 2, 100},
+        {5, 2, 3, 2515,  0, 0, 0, 2515},
+        {255, 255, 255, 99,  0, 0, 0, 1000},
+        {1, 0, 1, 2516,  1, 0, 1, 1000},
+        {3, 1, 0, 0,     3, 1, 0, 1000},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Settings file = changedRecord(8);
+        file.sortKey = c.sortKey;
+        file.sortDescending = c.sortDescending;
+        file.extraInfoMode = c.extraInfoMode;
+        file.filesPerWindow = c.filesPerWindow;
+        auto bytes = imageOf(file);
+        Settings record = config::defaultSettings();
+        config::applySettingsBytes(record, bytes.data(), bytes.size());
+        EXPECT_EQ(record.sortKey, c.wantKey);
+        EXPECT_EQ(record.sortDescending, c.wantDescending);
+        EXPECT_EQ(record.extraInfoMode, c.wantExtra);
+        EXPECT_EQ(record.filesPerWindow, c.wantFiles);
+    }
+}
+
+}  // namespace

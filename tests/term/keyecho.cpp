@@ -1,0 +1,84 @@
+// A small program for the terminal tests: it runs the terminal frontend and
+// shows every KeyCode that readKeyCode gives, "#NN key CODE" one per row from
+// row 2, until "q" comes three times in a row. Row 1 holds cells of known
+// attributes for the colour checks, row 24 the Ctrl-Break count.
+//   --abort-on-bang  "!" aborts, to check the terminal after a crash
+//   --print          prints a line with DOS print text before the screen starts
+//   I / N / H        insert-shaped, normal and hidden cursor
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dos/bios.h"
+#include "dos/terminal_frontend.h"
+#include "shell/keys.h"
+
+namespace {
+
+std::uint8_t* cells = nullptr;
+int keyCount = 0;
+int breakCount = 0;
+
+void put(int row, int column, const std::string& text, std::uint8_t attribute = 0x07) {
+    for (std::size_t i = 0; i < text.size() && column + i < 80; ++i) {
+        int at = (row * 80 + column + static_cast<int>(i)) * 2;
+        cells[at] = static_cast<std::uint8_t>(text[i]);
+        cells[at + 1] = attribute;
+    }
+}
+
+void showKey(int code) {
+    char line[32];
+    std::snprintf(line, sizeof line, "#%02d key %-3d", keyCount % 100, code);
+    put(2 + keyCount % 22, 0, line);
+    ++keyCount;
+}
+
+void onBreak() {
+    ++breakCount;
+    put(24, 0, "breaks " + std::to_string(breakCount));
+}
+
+void onHelp() {
+    showKey(140);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool abortOnBang = false;
+    bool print = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--abort-on-bang") == 0) abortOnBang = true;
+        if (std::strcmp(argv[i], "--print") == 0) print = true;
+    }
+    auto frontend = dos::makeTerminalFrontend();
+    dos::setFrontend(frontend.get());
+    dos::startMachine();
+    if (print) dos::printText("\r\nprinted before the screen\r\n$");
+    int mode = dos::getVideoMode().mode;
+    cells = dos::videoMemory(mode == 7 ? dos::monoSegment : dos::colorSegment);
+    dos::setVideoMode(mode);
+    put(0, 0, "keyecho ready");
+    // Attributes: yellow on blue, bright white on red, blinking light red on
+    // black, black on light grey, underline (mono), blank (mono).
+    const std::uint8_t attributes[] = {0x1E, 0x4F, 0x8C, 0x70, 0x01, 0x00};
+    for (int i = 0; i < 6; ++i)
+        put(1, i * 2, std::string(1, static_cast<char>('A' + i)), attributes[i]);
+    put(24, 0, "breaks 0");
+    dos::setCursorPosition(0, 13);
+    dos::setVector(0x1B, onBreak);
+    shell::setHelpHook(onHelp);
+    int quitRun = 0;
+    for (;;) {
+        shell::KeyCode code = shell::readKeyCode();
+        showKey(code);
+        if (abortOnBang && code == '!') std::abort();
+        if (code == 'I') dos::setCursorShape(0, 7);
+        if (code == 'N') dos::setCursorShape(mode == 7 ? 11 : 6, mode == 7 ? 12 : 7);
+        if (code == 'H') dos::setCursorShape(0x20, 0);
+        quitRun = code == 'q' ? quitRun + 1 : 0;
+        if (quitRun == 3) dos::terminate(0);
+    }
+}
