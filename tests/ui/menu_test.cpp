@@ -39,6 +39,10 @@ void recordStatus(std::string_view text) {
     lastStatus = std::string(text);
 }
 
+MenuItem endItem() {
+    return {ItemKind::Title, 0, 0, nullptr, nullptr, nullptr, nullptr};
+}
+
 struct Performed {
     char hotLetter = 0;
     int title = -1;
@@ -86,6 +90,25 @@ TEST_F(MenuTest, BarShowsTheTitlesWithTheirHotLetters) {
     EXPECT_EQ(before.attr(0, 79), menuText);
     EXPECT_EQ(ui::menu.titleCount, 9);
     EXPECT_EQ(ui::menu.titleColumns[3], otherColumn);
+}
+
+TEST_F(MenuTest, ABarTooLongForTheRowIsCutAtItsEnd) {
+    static MenuItem bar[] = {
+        {ItemKind::Title, 0, 0, nullptr, "A-very-long-title-of-forty-characters...", nullptr,
+         nullptr},
+        {ItemKind::Title, 0, 0, nullptr, "B-another-long-title-of-forty-characters", nullptr,
+         nullptr},
+        {ItemKind::Title, 0, 0, nullptr, "C-beyond", nullptr, nullptr},
+        endItem(),
+    };
+    ui::drawBar(bar);
+    ui::menu.currentTitle = 2;
+    ui::setBarState(1);
+    EXPECT_TRUE(sameBelowBar(screen(), before));
+    EXPECT_EQ(screen().cp437(0, 76, 4), "char");
+    EXPECT_EQ(ui::menu.titleCount, 3);
+    ui::setBarState(0);
+    ui::drawBar(ui::mainBar);
 }
 
 TEST_F(MenuTest, StarThenLeftAndRightWrapAroundTheBar) {
