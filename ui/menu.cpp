@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "filewin/display.h"
 #include "shell/shell.h"
@@ -58,11 +59,14 @@ void putItemText(const MenuItem& item, int width, bool hotAsSelected) {
 }
 
 void drawCurrentTitleHighlighted() {
+    int column = menu.titleColumns[menu.currentTitle];
+    if (column >= 80) return;
     ColorSlot previous = selectColor(SelectedMenuText);
-    setPosition(0, menu.titleColumns[menu.currentTitle] - 1);
+    setPosition(0, column - 1);
     putChar(' ');
-    putText(currentTitleItem().text);
-    putChar(' ');
+    std::string_view text = currentTitleItem().text;
+    putText(text.substr(0, static_cast<std::size_t>(80 - column)));
+    if (column + static_cast<int>(text.size()) < 80) putChar(' ');
     selectColor(previous);
 }
 
@@ -77,7 +81,7 @@ void drawItem(const MenuItem& item, int index, ColorSlot slot) {
     } else {
         setPosition(box.row + index, box.column);
         if (item.kind == ItemKind::Toggle)
-            putChar(*item.flag != 0 ? checkMark : emptyMark);
+            putChar(item.flag && *item.flag != 0 ? checkMark : emptyMark);
         else
             putChar(' ');
         putChar(' ');
@@ -184,12 +188,10 @@ int matchLetter(const MenuItem* list, shell::KeyCode k) {
 
 void performFromBar(MenuItem* item);
 
-void runPullDown(MenuItem* list) {
-    if (menu.depth + 1 >= maxMenuDepth) return;
-    openPullDown(list);
-    const int level = menu.depth;
-    menu.currentList = list;
-    filewin::showStatus(0, "Make Choice (ESC quits)");
+void runPullDown(MenuItem* list);
+
+// Reads keys for the pull-down open at `level` until it closes.
+void readPullDown(MenuItem* list, int level) {
     int i = 0;
     for (;;) {
         shell::KeyCode k = shell::readKeyCode();
@@ -244,7 +246,7 @@ void runPullDown(MenuItem* list) {
         if (item.kind == ItemKind::Toggle) {
             if (item.action)
                 item.action();
-            else
+            else if (item.flag)
                 *item.flag = *item.flag != 0 ? 0 : 1;
             drawItem(item, j, SelectedMenuText);
         } else if (item.submenu) {
@@ -257,6 +259,21 @@ void runPullDown(MenuItem* list) {
             item.action();
             return;
         }
+    }
+}
+
+void runPullDown(MenuItem* list) {
+    if (menu.depth + 1 >= maxMenuDepth) return;
+    openPullDown(list);
+    const int level = menu.depth;
+    menu.currentList = list;
+    filewin::showStatus(0, "Make Choice (ESC quits)");
+    try {
+        readPullDown(list, level);
+    } catch (...) {
+        // Whatever unwinds through an open pull-down takes it along.
+        closeBoxes(menu.depth - level + 1);
+        throw;
     }
 }
 
@@ -284,19 +301,20 @@ void drawBar(MenuItem* list) {
     ColorSlot previous = selectColor(MenuText);
     setPosition(0, 0);
     putChar(' ');
+    // Titles that would run past column 79 are cut there: the bar keeps to row 0.
     int column = 1;
     int t = 0;
     for (; list[t].text != nullptr && t < maxBarTitles; ++t) {
         if (t > 0) {
-            putRepeated(' ', 2);
+            putRepeated(' ', std::clamp(80 - column, 0, 2));
             column += 2;
         }
         menu.titleColumns[t] = column;
-        putItemText(list[t], 80, false);
+        putItemText(list[t], std::max(0, 80 - column), false);
         column += textLength(list[t]);
     }
     menu.titleCount = t;
-    clearToEndOfLine();
+    if (column < 80) clearToEndOfLine();
     selectColor(previous);
     if (menu.barState == 1) drawCurrentTitleHighlighted();
 }

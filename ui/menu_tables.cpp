@@ -26,7 +26,8 @@ constexpr std::uint8_t hotIndex(const char* text, char letter) {
         if (i == 0 || text[i - 1] == ' ') return static_cast<std::uint8_t>(i);
         if (first < 0) first = i;
     }
-    return static_cast<std::uint8_t>(first < 0 ? 0 : first);
+    if (first < 0) throw "the hot letter is not in the text";  // rejected at compile time
+    return static_cast<std::uint8_t>(first);
 }
 
 static_assert(hotIndex("Update existing files only", 'x') == 8);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/bios.h"
+#include "dos/hooks.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -166,6 +167,40 @@ TEST_F(BoxTest, InputBoxEditsAfterTheInitialTextAndRestoresTheScreen) {
     EXPECT_EQ(ui::inputBox({}, "To? ", "", 0, 10), std::nullopt);
 }
 
+// A form: one box with labels, its fields edited in the caller's order, each
+// answer read from the edit buffer before the next field.
+TEST_F(BoxTest, FormEditsItsFieldsOneAfterAnother) {
+    Snapshot before = screen();
+    ui::ScreenBox box{.row = 8,
+                      .column = 20,
+                      .height = 4,
+                      .width = 30,
+                      .flags = ui::boxSavesScreen,
+                      .title = "Date/Time"};
+    ui::selectColor(ui::WindowText);
+    ui::openBox(box);
+    ui::putTextInBox(box, "Date: ", 1, 2);
+    ui::putTextInBox(box, "Time: ", 2, 2);
+    ui::InputField date{.row = 1, .column = 8, .length = 9, .advance = 0, .text = "21-Sep-88"};
+    ui::InputField time{.row = 2, .column = 8, .length = 8, .advance = 0, .text = "10:00"};
+    ui::selectColor(ui::HighlightedWindowText);
+
+    script(keys("22", key(k::Enter), key(k::End), "a", key(k::Enter)));
+    ASSERT_TRUE(ui::editFieldInBox(box, date));
+    std::string dateAnswer = ui::editBuffer;
+    ASSERT_TRUE(ui::editFieldInBox(box, time));
+    std::string timeAnswer = ui::editBuffer;
+    EXPECT_EQ(dateAnswer, "22-Sep-88");
+    EXPECT_EQ(timeAnswer, "10:00a");
+    EXPECT_EQ(waits().at(0).cursorRow, 9);
+    EXPECT_EQ(waits().at(0).cursorColumn, 28);
+    EXPECT_EQ(waits().at(0).cp437(9, 22, 15), "Date: 21-Sep-88");
+    EXPECT_EQ(waits().at(3).cursorRow, 10);
+    EXPECT_EQ(screen().cp437(7, 21, 11), " Date/Time ");
+    ui::closeBox(box);
+    EXPECT_TRUE(sameScreen(screen(), before));
+}
+
 TEST_F(BoxTest, InterruptPollStopsOnlyWhenAskedAndNotDenied) {
     struct Case {
         const char* name;
@@ -200,6 +235,14 @@ TEST_F(BoxTest, InterruptPollStopsOnlyWhenAskedAndNotDenied) {
         if (c.asks) EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
         EXPECT_TRUE(sameScreen(screen(), before));
     }
+    // A Ctrl-Break counted by the interrupt hook while no key waits.
+    uitest::startWith(keys(typeAhead(ctrlBreakKey()), "n"));
+    dos::installHooks();
+    EXPECT_EQ(ui::interruptPoll(), 0);
+    dos::removeHooks();
+    ASSERT_EQ(waits().size(), 1u);
+    EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
+
     // A key other than the three is left for whoever reads next.
     uitest::startWith({typeAhead(text("a")[0])});
     EXPECT_EQ(ui::interruptPoll(), 0);

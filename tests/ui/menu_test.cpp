@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "dos/files.h"
 #include "filewin/display.h"
 #include "shell/main_loop.h"
 #include "tests/ui/ui_fixture.h"
@@ -36,6 +37,10 @@ bool sameBelowBar(const Snapshot& a, const Snapshot& b) {
 std::string lastStatus;
 void recordStatus(std::string_view text) {
     lastStatus = std::string(text);
+}
+
+MenuItem endItem() {
+    return {ItemKind::Title, 0, 0, nullptr, nullptr, nullptr, nullptr};
 }
 
 struct Performed {
@@ -85,6 +90,25 @@ TEST_F(MenuTest, BarShowsTheTitlesWithTheirHotLetters) {
     EXPECT_EQ(before.attr(0, 79), menuText);
     EXPECT_EQ(ui::menu.titleCount, 9);
     EXPECT_EQ(ui::menu.titleColumns[3], otherColumn);
+}
+
+TEST_F(MenuTest, ABarTooLongForTheRowIsCutAtItsEnd) {
+    static MenuItem bar[] = {
+        {ItemKind::Title, 0, 0, nullptr, "A-very-long-title-of-forty-characters...", nullptr,
+         nullptr},
+        {ItemKind::Title, 0, 0, nullptr, "B-another-long-title-of-forty-characters", nullptr,
+         nullptr},
+        {ItemKind::Title, 0, 0, nullptr, "C-beyond", nullptr, nullptr},
+        endItem(),
+    };
+    ui::drawBar(bar);
+    ui::menu.currentTitle = 2;
+    ui::setBarState(1);
+    EXPECT_TRUE(sameBelowBar(screen(), before));
+    EXPECT_EQ(screen().cp437(0, 76, 4), "char");
+    EXPECT_EQ(ui::menu.titleCount, 3);
+    ui::setBarState(0);
+    ui::drawBar(ui::mainBar);
 }
 
 TEST_F(MenuTest, StarThenLeftAndRightWrapAroundTheBar) {
@@ -305,6 +329,13 @@ TEST_F(MenuTest, AltQInsideAPullDownAsksAndGoesOnWhenDeclined) {
     EXPECT_TRUE(waits()[1].contains("Quit ZELVARAN and return to DOS? (y/N): "));
     EXPECT_TRUE(sameScreen(waits()[2], waits()[0]));
     EXPECT_TRUE(sameBelowBar(waits()[3], before));
+}
+
+TEST_F(MenuTest, LeavingTheProgramFromAPullDownTakesThePullDownsAlong) {
+    shell::state.launchDirectory = dos::currentDirectory();
+    script(keys("f", "c", key(k::AltQ), "y"));
+    EXPECT_THROW(shell::mainLoop(), ProgramExited);
+    EXPECT_EQ(ui::menu.depth, -1);
 }
 
 // An action of a toggle that keeps other toggles in step (one of a group).
