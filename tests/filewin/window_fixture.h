@@ -2,16 +2,23 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
 #include "dos/bios.h"
+#include "dos/drives.h"
+#include "dos/memory.h"
+#include "fileops/login.h"
 #include "filewin/display.h"
 #include "filewin/entry_store.h"
 #include "filewin/windows.h"
+#include "harness/scenario.h"
 #include "ui/screen.h"
 
 namespace filewin {
@@ -23,16 +30,36 @@ class WindowTest : public ::testing::Test {
     DriveInfo drive{};
 
     void SetUp() override {
-        config::settings = config::defaultSettings();
-        for (int i = 0; i < config::colorSlotCount; ++i)
-            config::liveColors[i] = config::settings.colorColors[i];
-        ui::setVideoSegment(dos::colorSegment);
+        zltest::startPc({}, "video=color");
+        dos::startMemory();
+        resetEntryStore();
+        fileops::resetDriveInfo();
         resetWindows();
         current = initialWindow();
         current.entries = area.data();
         current.capacity = 2600;
         drive.bytesPerCluster = 4096;
         current.drive = &drive;
+    }
+
+    std::string root;
+
+    void TearDown() override {
+        if (!root.empty()) {
+            chdir("/");
+            zltest::removeTree(root);
+        }
+    }
+
+    // Drive C: over a fresh fixture ("c/DOS/A.TXT" -> contents), the current
+    // directory at `start` under it.
+    void startDisk(const std::map<std::string, std::string>& files,
+                   const std::string& start = "c") {
+        root = zltest::makeTempDirectory();
+        zltest::makeFixture(root, files);
+        setenv("ZLDRIVES", ("C=" + root + "/c").c_str(), 1);
+        ASSERT_EQ(chdir((root + "/" + start).c_str()), 0);
+        dos::startDrives();
     }
 
     void fill(int count) {

@@ -17,6 +17,7 @@ class WindowsTest : public WindowTest {
         WindowTest::SetUp();
         current.entries = nullptr;
         ASSERT_EQ(allocateEntryArea(current, 1000), 1000u);
+        mapEntryArea(current);
         std::strcpy(current.path, "C:\\DOS");
         current.selectionAttributes = 0x40 | 0x20 | 0x10 | 0x01;
     }
@@ -24,6 +25,7 @@ class WindowsTest : public WindowTest {
         resetWindows();
         showDirsOff();
         freeEntryArea(current);
+        WindowTest::TearDown();
     }
 
     static void setEntries(std::initializer_list<const char*> list) {
@@ -66,12 +68,16 @@ TEST_F(WindowsTest, RowSplitsUpToSixWindows) {
         openWindow();
         EXPECT_EQ(heights(), expected[n]) << n + 1 << " windows";
     }
+    zltest::addKeys({zltest::key(shell::key::Esc)});
     EXPECT_THROW(openWindow(), shell::Abandon);
+    ASSERT_FALSE(zltest::waits().empty());
+    EXPECT_TRUE(zltest::waits().back().contains("No more windows can be opened!"));
     EXPECT_EQ(windows.windowCount, 6);
     EXPECT_EQ(heights(), expected[5]);
 }
 
 TEST_F(WindowsTest, CloseMakesTheNeighbourCurrent) {
+    startDisk({{"c/TWO/", ""}, {"c/THREE/", ""}});
     std::strcpy(current.path, "C:\\");
     openWindow();  // second, below the first
     std::strcpy(current.path, "C:\\TWO");
@@ -139,6 +145,7 @@ TEST_F(WindowsTest, RemovedFileLeavesAtTheNextRefresh) {
 }
 
 TEST_F(WindowsTest, ShowDirsModesSwitchDirectlyAndOff) {
+    startDisk({{"c/DOS/A.TXT", "a"}, {"c/B.TXT", "b"}});
     toggleShowDirs(showAllDirs);
     EXPECT_EQ(current.showDirs, showAllDirs);
     EXPECT_EQ(current.listTop, 8);
@@ -154,6 +161,7 @@ TEST_F(WindowsTest, ShowDirsModesSwitchDirectlyAndOff) {
 }
 
 TEST_F(WindowsTest, SharedDirNameListOutlivesOneWindow) {
+    startDisk({{"c/DOS/A.TXT", "a"}, {"c/B.TXT", "b"}});
     toggleShowDirs(showAllDirs);
     DirNameList* list = current.dirList;
     ASSERT_NE(list, nullptr);
