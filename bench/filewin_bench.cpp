@@ -27,6 +27,7 @@
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
+#include "filewin/paths.h"
 #include "filewin/entry_store.h"
 #include "filewin/sorting.h"
 #include "filewin/windows.h"

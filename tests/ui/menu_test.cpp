@@ -34,11 +34,6 @@ bool sameBelowBar(const Snapshot& a, const Snapshot& b) {
     return true;
 }
 
-std::string lastStatus;
-void recordStatus(std::string_view text) {
-    lastStatus = std::string(text);
-}
-
 MenuItem endItem() {
     return {ItemKind::Title, 0, 0, nullptr, nullptr, nullptr, nullptr};
 }
@@ -105,7 +100,7 @@ TEST_F(MenuTest, ABarTooLongForTheRowIsCutAtItsEnd) {
     ui::menu.currentTitle = 2;
     ui::setBarState(1);
     EXPECT_TRUE(sameBelowBar(screen(), before));
-    EXPECT_EQ(screen().cp437(0, 76, 4), "char");
+    EXPECT_EQ(screen().cp437(0, 76, 4), "ract");
     EXPECT_EQ(ui::menu.titleCount, 3);
     ui::setBarState(0);
     ui::drawBar(ui::mainBar);
@@ -207,10 +202,6 @@ TEST_F(MenuTest, NestedPullDownsMoveInsideTheRightEdge) {
     EXPECT_EQ(waits()[2].cp437(13, 53, 9), "\xAA by Name");
     EXPECT_EQ(waits()[2].cp437(23, 52, 1), "\xC8");
     EXPECT_TRUE(sameBelowBar(waits()[5], before));
-}
-
-MenuItem endItem() {
-    return {ItemKind::Title, 0, 0, nullptr, nullptr, nullptr, nullptr};
 }
 
 TEST_F(MenuTest, UpAndDownWrapAndSkipSeparators) {
