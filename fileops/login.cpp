@@ -8,6 +8,7 @@
 #include "filewin/paths.h"
 #include "filewin/windows.h"
 #include "ui/box.h"
+#include "ui/menu_tables.h"
 
 namespace fileops {
 
@@ -83,6 +84,11 @@ void loginNewDrive() {
     if (key >= 'a' && key <= 'z') key = static_cast<shell::KeyCode>(key - 32);
     if (key < 'A' || key > 'Z') return;
     logInto(std::string{static_cast<char>(key), ':'});
+}
+
+void installLoginCommands() {
+    ui::setMenuAction(ui::mainBar, "Login New Directory     Alt-L", loginNewDirectory);
+    ui::setMenuAction(ui::mainBar, "Login New Drive         Alt-G", loginNewDrive);
 }
 
 }  // namespace fileops

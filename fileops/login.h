@@ -22,5 +22,6 @@ void resetDriveInfo();
 int logInto(std::string_view path);
 void loginNewDirectory();  // "Login New Directory     Alt-L"
 void loginNewDrive();      // "Login New Drive         Alt-G"
+void installLoginCommands();
 
 }  // namespace fileops

@@ -11,17 +11,8 @@ struct ViewFlags {
     bool treeActive = false;        // the directory tree window has the screen
     bool colorSetupActive = false;  // the screen-colour setup has the keyboard
     bool anotherView = false;       // viewer, tree window or help screens have the screen
-    bool speedSearchActive = false;
 };
 extern ViewFlags views;
-
-// The hardware cursor is put here before the next key is read.
-struct CursorRequest {
-    bool pending = false;
-    int row = 0;
-    int column = 0;
-};
-extern CursorRequest cursorRequest;
 
 // Handles one key in the main loop's dispatch (exposed for the views that
 // re-dispatch a key they were given back).

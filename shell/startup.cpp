@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,14 @@
 #include "dos/ems.h"
 #include "dos/files.h"
 #include "dos/hooks.h"
+#include "dos/memory.h"
+#include "fileops/login.h"
+#include "filewin/directory.h"
+#include "filewin/display.h"
+#include "filewin/entry_store.h"
+#include "filewin/file_window.h"
+#include "filewin/paths.h"
+#include "filewin/window_commands.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
@@ -141,6 +150,58 @@ void waitForStartKey() {
     if (!config::settings.bypassStartupWait) readKeyCode();
 }
 
+// Each subsystem gives the menu items of its commands their actions.
+void installCommands() {
+    ui::installHelp();
+    config::installConfigCommands();
+    filewin::installWindowCommands();
+    fileops::installLoginCommands();
+}
+
+// The first window's selection mask from /M, and its entry area; without an
+// area the program cannot run (the entry store has said why).
+void giveFirstWindowItsEntries() {
+    filewin::FileWindow& window = filewin::current;
+    if (state.commandLineMaskGiven) {
+        window.maskSense = state.commandLineMaskSense;
+        std::snprintf(window.selectionMask, sizeof window.selectionMask, "%s",
+                      state.commandLineMask.c_str());
+    }
+    if (filewin::allocateEntryArea(window, config::settings.filesPerWindow) == 0) {
+        ui::fatalTone();
+        giveDisplayToChild();
+        dos::terminate(4);
+    }
+    filewin::mapEntryArea(window);
+}
+
+void copyCurrentDirectoryInto(char* path) {
+    std::snprintf(path, filewin::pathLimit + 1, "%s", dos::currentDirectory().c_str());
+}
+
+// The window's directory: where the program was started, or the start
+// directory of the command line when it can be made current.
+void readStartDirectory() {
+    copyCurrentDirectoryInto(filewin::current.path);
+    state.launchDirectory = filewin::current.path;
+    if (state.startDirectory.empty()) return;
+    if (filewin::changeToPath(state.startDirectory) != 0) {
+        ui::messageBox(ui::withErrorText, 0,
+                       {"Can't switch to ", state.startDirectory, ": "});
+        return;
+    }
+    copyCurrentDirectoryInto(filewin::current.path);
+}
+
+void drawFirstScreen() {
+    filewin::statusOutput = true;
+    filewin::drawHeaderFrame();
+    filewin::drawHeaderFields();
+    if (filewin::current.extraInfo == 1) filewin::drawExtraInfoHeading();
+    filewin::drawWindow(1);
+    ui::drawBar(ui::mainBar);
+}
+
 // An abandoned command unwinds to here: the current bar is drawn again and
 // the loop starts anew.
 [[noreturn]] void runFromResumePoint() {
@@ -164,17 +225,21 @@ void programEntry(int argc, char** argv) {
     dos::startMachine();
     checkProcessor();
     dos::startDrives();
+    dos::startMemory();
     ui::selectColor(ui::NormalText);
     setUpDisplay();
-    ui::installHelp();
-    config::installConfigCommands();
+    installCommands();
     config::loadSettings();
     applyCommandLine(argc, argv);
+    giveFirstWindowItsEntries();
     drawStartupScreen();
     dos::installHooks();
-    state.launchDirectory = dos::currentDirectory();
+    readStartDirectory();
+    fileops::refreshDriveInfo(filewin::current.path[0]);
+    filewin::readDirectory();
+    filewin::layoutWindow();
     waitForStartKey();
-    ui::drawBar(ui::mainBar);
+    drawFirstScreen();
     runFromResumePoint();
 }
 

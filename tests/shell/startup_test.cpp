@@ -21,6 +21,7 @@ std::string settingsProbe() {
 
 Result runWithArgs(std::vector<std::string> args, std::vector<Key> script = keys(" ")) {
     Scenario s;
+    s.files = {{"c/ONE/A.TXT", "a"}, {"c/TWO/B.TXT", "b"}, {"c/DOS/C.TXT", "c"}};
     s.args = std::move(args);
     s.keys = std::move(script);
     s.probe = settingsProbe;

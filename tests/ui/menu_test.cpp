@@ -126,9 +126,12 @@ TEST_F(MenuTest, StarThenLeftAndRightWrapAroundTheBar) {
 
 TEST_F(MenuTest, APullDownShowsMakeChoiceInTheStatusLine) {
     filewin::statusOutput = true;
+    filewin::showStatus(0, "Ready!");
+    before = screen();
     run(keys("s", key(k::Esc)));
     filewin::statusOutput = false;
     EXPECT_EQ(waits().at(0).cp437(24, 3, 25), "Make Choice (ESC quits)  ");
+    EXPECT_EQ(waits().at(1).cp437(24, 3, 25), "Ready!                   ");
 }
 
 TEST_F(MenuTest, RightInsideFilesMovesToHelpWithEveryPullDownClosed) {
