@@ -67,12 +67,17 @@ KeyCode readKeyCode() {
     }
 }
 
-void pushBackKeyCode(KeyCode code) { pushedBack = static_cast<std::uint8_t>(code & 0xFF); }
-
-void flushKeyboard() {
-    while (dos::keyWaiting() != 0) dos::readKey();
+void pushBackKeyCode(KeyCode code) {
+    pushedBack = static_cast<std::uint8_t>(code & 0xFF);
 }
 
-void setHelpHook(HelpHook hook) { helpHook = hook; }
+void flushKeyboard() {
+    while (dos::keyWaiting() != 0)
+        dos::readKey();
+}
+
+void setHelpHook(HelpHook hook) {
+    helpHook = hook;
+}
 
 }  // namespace shell

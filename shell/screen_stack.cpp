@@ -39,7 +39,9 @@ void restoreScreen() {
     saveStack[depth] = {};
 }
 
-int screenSaveDepth() { return depth; }
+int screenSaveDepth() {
+    return depth;
+}
 
 void informationScreen() {
     saveScreen();

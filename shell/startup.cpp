@@ -84,7 +84,9 @@ std::string upperCase(std::string text) {
     return text;
 }
 
-bool isSwitchCharacter(char c) { return c == '/' || c == '-'; }
+bool isSwitchCharacter(char c) {
+    return c == '/' || c == '-';
+}
 
 void takeSelectionMask(std::string mask) {
     state.commandLineMaskGiven = true;
@@ -120,8 +122,8 @@ bool applySwitches(const std::string& argument) {
                 maskFollows = true;
                 break;
             default:
-                ui::messageBox(0, 0, {"Invalid command line option: ", argument.substr(i),
-                                      " -- skipped!"});
+                ui::messageBox(
+                    0, 0, {"Invalid command line option: ", argument.substr(i), " -- skipped!"});
                 break;
         }
         i += 2;
@@ -186,8 +188,7 @@ void readStartDirectory() {
     state.launchDirectory = filewin::current.path;
     if (state.startDirectory.empty()) return;
     if (filewin::changeToPath(state.startDirectory) != 0) {
-        ui::messageBox(ui::withErrorText, 0,
-                       {"Can't switch to ", state.startDirectory, ": "});
+        ui::messageBox(ui::withErrorText, 0, {"Can't switch to ", state.startDirectory, ": "});
         return;
     }
     copyCurrentDirectoryInto(filewin::current.path);
@@ -219,7 +220,9 @@ void drawFirstScreen() {
 
 }  // namespace
 
-void abandonCommand(int code) { throw Abandon{code}; }
+void abandonCommand(int code) {
+    throw Abandon{code};
+}
 
 void programEntry(int argc, char** argv) {
     dos::startMachine();
