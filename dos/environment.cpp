@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "dos/frontend.h"
 #include "dos/host_paths.h"
 
 namespace dos {
@@ -20,6 +21,7 @@ namespace dos {
 namespace {
 
 std::map<std::string, std::string, std::less<>> values;
+bool displayIsGiven = false;
 
 const char* keep(const char* name, std::string value) {
     std::string& slot = values[name];
@@ -54,9 +56,15 @@ std::string executableDirectory() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool isPlainShellCharacter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != 0 && std::strchr("_./-+:,@%=", c) != nullptr);
+}
+
 // Runs argv in a child with the default signal dispositions and waits,
 // ignoring the terminal's interrupt and quit keys meanwhile as system() does.
-int runChild(const std::vector<std::string>& arguments) {
+// The child starts in `directory` (when not empty) or not at all.
+int runChildIn(const std::vector<std::string>& arguments, const std::string& directory) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -78,7 +86,7 @@ int runChild(const std::vector<std::string>& arguments) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         ::close(report[0]);
-        execvp(argv[0], argv.data());
+        if (directory.empty() || chdir(directory.c_str()) == 0) execvp(argv[0], argv.data());
         int error = errno;
         ssize_t ignored = ::write(report[1], &error, sizeof error);
         (void)ignored;
@@ -105,6 +113,17 @@ int runChild(const std::vector<std::string>& arguments) {
     sigaction(SIGINT, &oldInterrupt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     return child > 0 ? status : -1;
+}
+
+// A child of the program: in the DOS current directory, with the display.
+int runChild(const std::vector<std::string>& arguments) {
+    const Drive& drive = driveAt(currentDriveIndex());
+    std::string directory = drive.mapped ? drive.currentHost : std::string();
+    bool handOver = !displayIsGiven;
+    if (handOver) giveDisplay();
+    int status = runChildIn(arguments, directory);
+    if (handOver) takeDisplay();
+    return status;
 }
 
 }  // namespace
@@ -139,10 +158,42 @@ std::string dosPath(const char* path) {
     return dosPathOfHost(path);
 }
 
+std::string quoteForShell(std::string_view text) {
+    bool plain = !text.empty();
+    for (char c : text)
+        plain = plain && isPlainShellCharacter(static_cast<unsigned char>(c));
+    if (plain) return std::string(text);
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    out += '\'';
+    return out;
+}
+
 std::string commandInterpreter() {
     for (const char* name : {"COMSPEC", "SHELL"})
         if (const char* value = std::getenv(name); value && *value) return value;
     return "/bin/sh";
+}
+
+void giveDisplay() {
+    if (displayIsGiven) return;
+    displayIsGiven = true;
+    if (hasFrontend()) frontend().releaseDisplay();
+}
+
+void takeDisplay() {
+    if (!displayIsGiven) return;
+    displayIsGiven = false;
+    if (hasFrontend()) frontend().reclaimDisplay();
+}
+
+bool displayGiven() {
+    return displayIsGiven;
 }
 
 int runCommand(const std::string& commandText) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -16,14 +17,31 @@ std::string hostPath(const char* dosPath);
 // characters.
 std::string dosPath(const char* hostPath);
 
+// A host path or name as one word of a command text: unchanged when it
+// holds nothing but letters, digits and _./-+:,@%=, else in single quotes
+// (a quote inside as '\'').
+std::string quoteForShell(std::string_view text);
+
 // The command interpreter: COMSPEC, else SHELL, else /bin/sh (host path).
 std::string commandInterpreter();
 
+// The display while children run. Given, the terminal shows the user's own
+// screen in the modes it had before the program; DOS text output goes there
+// and keys are still read one at a time. Taken back, the program's screen
+// returns, drawn anew. Giving it twice, or taking it back when it is not
+// given, changes nothing.
+void giveDisplay();
+void takeDisplay();
+bool displayGiven();
+
 // Runs a command text under the command interpreter ("interpreter -c text")
-// in the current directory and waits; gives its exit status (128 + the
-// signal when a signal ended it; -1 when it could not be started).
+// and waits; gives its exit status (128 + the signal when a signal ended
+// it; -1 when it could not be started). The child starts in the host
+// directory of the DOS current directory (not at all when that directory
+// is gone) and has the display: when it is not given already, it is given
+// for the child and taken back afterwards.
 int runCommand(const std::string& commandText);
-// Starts the interactive command interpreter and waits.
+// Starts the interactive command interpreter the same way and waits.
 int runShell();
 
 }  // namespace dos

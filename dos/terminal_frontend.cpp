@@ -368,8 +368,8 @@ void TerminalFrontend::styleCursor() {
 }
 
 void TerminalFrontend::present() {
-    startScreen();
     if (released_) return;
+    startScreen();
     lastPresentMs_ = steadyMs();
     if (LINES < screenRows || COLS < screenColumns) {
         if (!tooSmall_) {
@@ -479,8 +479,34 @@ void TerminalFrontend::readInput() {
     inputSinceMs_ = steadyMs();
 }
 
+// While the display is given away the terminal is in the user's line mode;
+// a key wait between two children (a pause) still takes single keys, so the
+// terminal leaves that mode for the wait and returns to it afterwards.
+class SingleKeysForTheWait {
+  public:
+    explicit SingleKeysForTheWait(bool released) {
+        if (!released || tcgetattr(STDIN_FILENO, &lineModes_) != 0) return;
+        termios keys = lineModes_;
+        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+        keys.c_cc[VMIN] = 1;
+        keys.c_cc[VTIME] = 0;
+        switched_ = tcsetattr(STDIN_FILENO, TCSANOW, &keys) == 0;
+    }
+    ~SingleKeysForTheWait() {
+        if (switched_) tcsetattr(STDIN_FILENO, TCSANOW, &lineModes_);
+    }
+    SingleKeysForTheWait(const SingleKeysForTheWait&) = delete;
+    SingleKeysForTheWait& operator=(const SingleKeysForTheWait&) = delete;
+
+  private:
+    termios lineModes_{};
+    bool switched_ = false;
+};
+
 void TerminalFrontend::waitInput(int timeoutMs) {
-    startScreen();
+    if (!released_) startScreen();
+    SingleKeysForTheWait singleKeys(released_);
     if (processSignals()) return;
     if (timeoutMs != 0 || steadyMs() - lastPresentMs_ >= presentIntervalMs) present();
     std::uint64_t start = steadyMs();
@@ -579,19 +605,21 @@ void TerminalFrontend::printText(std::string_view text) {
 }
 
 void TerminalFrontend::releaseDisplay() {
-    if (!screen_ || released_) return;
+    if (released_) return;
+    released_ = true;
+    if (!screen_) return;  // the terminal is still the user's
     curs_set(1);
     endwin();
     if (useCursorStyle_) writeAll(cursorStyleReset_.data(), cursorStyleReset_.size());
     std::fflush(stdout);
-    released_ = true;
     screenActive = 0;
 }
 
 void TerminalFrontend::reclaimDisplay() {
-    if (!screen_ || !released_) return;
+    if (!released_) return;
     released_ = false;
     pendingInterrupt = 0;  // a Ctrl-C typed for the child was the child's
+    if (!screen_) return;  // curses starts with the next drawing
     reset_prog_mode();
     screenActive = 1;
     resize();

@@ -9,6 +9,7 @@
 #include "dos/bios.h"
 #include "dos/drives.h"
 #include "dos/ems.h"
+#include "dos/environment.h"
 #include "dos/files.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
@@ -275,12 +276,14 @@ void giveDisplayToChild() {
     dos::setVideoMode(userVideo.mode);
     dos::selectPage(userVideo.page);
     dos::setCursorShape(userVideo.cursorStart, userVideo.cursorEnd);
+    dos::giveDisplay();
 }
 
 void takeDisplayBack() {
     if (dos::getVideoMode().mode != state.displayMode) dos::setVideoMode(state.displayMode);
     if (state.displayMode == 3) dos::selectPage(0);
     ui::hideCursor();
+    dos::takeDisplay();
 }
 
 }  // namespace shell

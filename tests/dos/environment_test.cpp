@@ -1,10 +1,14 @@
 #include "dos/environment.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 
 #include "dos/dos_names.h"
 #include "dos/files.h"
+#include "dos/scripted_frontend.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
@@ -84,6 +88,131 @@ TEST_F(Environment, CommandsRunUnderTheInterpreterInTheCurrentDirectory) {
     setenv("SHELL", "/bin/false", 1);
     EXPECT_EQ(dos::runCommand("echo ok > comspec.txt"), 0);
     EXPECT_EQ(harness::readHostFile(tree / "c/work/comspec.txt"), "ok\n");
+}
+
+// Host names that mean something to the shell reach the command as the
+// very file they name once quoted.
+TEST_F(Environment, QuotedHostNamesReachTheCommandWhole) {
+    // clang-format off
+    struct Case { const char* name; const char* quoted; };
+    const Case cases[] = {
+        {"plain-file_1.txt",   "plain-file_1.txt"},
+        {"a+b,c@d%e=f:g",      "a+b,c@d%e=f:g"},
+        {"My Document.txt",    "'My Document.txt'"},
+        {"it's \"quoted\".md", "'it'\\''s \"quoted\".md'"},
+        {"$HOME",              "'$HOME'"},
+        {"back\\slash",        "'back\\slash'"},
+        {"caf\xc3\xa9",        "'caf\xc3\xa9'"},
+        {"*",                  "'*'"},
+        {"~root",              "'~root'"},
+        {"a;b&c|d`e`(f)",      "'a;b&c|d`e`(f)'"},
+        {"new\nline",          "'new\nline'"},
+        {"-dash",              "-dash"},
+    };
+    // clang-format on
+    EXPECT_EQ(dos::quoteForShell(""), "''");
+    tree.dir("c/work");
+    ASSERT_EQ(dos::changeDirectory("WORK"), 0);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dos::quoteForShell(c.name), c.quoted);
+        std::string content = "file " + std::to_string(index++);
+        tree.file(std::string("c/work/") + c.name, content);
+        std::string path = (tree / "c/work/") + c.name;
+        ASSERT_EQ(dos::runCommand("cat -- " + dos::quoteForShell(c.name) + " > ../out.txt"), 0);
+        EXPECT_EQ(harness::readHostFile(tree / "c/out.txt"), content);
+        ASSERT_EQ(dos::runCommand("cat " + dos::quoteForShell(path) + " > ../out.txt"), 0);
+        EXPECT_EQ(harness::readHostFile(tree / "c/out.txt"), content);
+    }
+}
+
+// Children start where DOS is, whatever the process's own directory
+// became, and do not start at all when that directory is gone.
+TEST_F(Environment, ChildrenStartInTheDosCurrentDirectoryOrNotAtAll) {
+    tree.dir("c/work/inner");
+    ASSERT_EQ(dos::changeDirectory("WORK\\INNER"), 0);
+    ASSERT_EQ(chdir(tree.path().c_str()), 0);
+    EXPECT_EQ(dos::runCommand("pwd > where.txt"), 0);
+    EXPECT_EQ(harness::readHostFile(tree / "c/work/inner/where.txt"),
+              (tree / "c/work/inner") + "\n");
+    dos::selectDrive('D');
+    EXPECT_EQ(dos::runCommand("pwd > where.txt"), 0);
+    EXPECT_EQ(harness::readHostFile(tree / "d/where.txt"), (tree / "d") + "\n");
+    dos::selectDrive('C');
+    ASSERT_EQ(::remove((tree / "c/work/inner/where.txt").c_str()), 0);
+    ASSERT_EQ(rmdir((tree / "c/work/inner").c_str()), 0);
+    std::string marker = tree / "ran";
+    EXPECT_EQ(dos::runCommand("touch " + marker), -1);
+    EXPECT_EQ(dos::runShell(), -1);
+    struct stat st;
+    EXPECT_NE(stat(marker.c_str(), &st), 0) << "the command ran elsewhere";
+}
+
+// The interactive interpreter is the interpreter alone, reading its commands
+// from the terminal (here a file standing in for it).
+TEST_F(Environment, TheShellIsTheInterpreterAlone) {
+    tree.dir("c/work");
+    ASSERT_EQ(dos::changeDirectory("WORK"), 0);
+    std::string script =
+        tree.file("script", "pwd > where.txt; echo \"$0 $#\" > args.txt\nexit 4\n");
+    int savedInput = dup(STDIN_FILENO);
+    int input = ::open(script.c_str(), O_RDONLY);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(dup2(input, STDIN_FILENO), STDIN_FILENO);
+    ::close(input);
+    setenv("COMSPEC", "/bin/sh", 1);
+    int status = dos::runShell();
+    dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(harness::readHostFile(tree / "c/work/where.txt"), (tree / "c/work") + "\n");
+    EXPECT_EQ(harness::readHostFile(tree / "c/work/args.txt"), "/bin/sh 0\n");
+}
+
+// A frontend that notes when the display goes and comes back, and whether
+// the child (which leaves a marker file) had run by then.
+struct HandoverFrontend : dos::ScriptedFrontend {
+    std::string marker;
+    std::vector<std::string> events;
+    bool childRan() const {
+        struct stat st;
+        return stat(marker.c_str(), &st) == 0;
+    }
+    void releaseDisplay() override { events.push_back(childRan() ? "release late" : "release"); }
+    void reclaimDisplay() override { events.push_back(childRan() ? "reclaim" : "reclaim early"); }
+};
+
+TEST_F(Environment, ChildrenHaveTheDisplayWhileTheyRun) {
+    HandoverFrontend frontend;
+    frontend.marker = tree / "marker";
+    dos::setFrontend(&frontend);
+    std::string command = "touch " + frontend.marker;
+    EXPECT_EQ(dos::runCommand(command), 0);
+    EXPECT_EQ(frontend.events, (std::vector<std::string>{"release", "reclaim"}));
+    EXPECT_FALSE(dos::displayGiven());
+
+    // Given by the program for a run of children, the display stays given
+    // until the program takes it back.
+    frontend.events.clear();
+    ASSERT_EQ(::remove(frontend.marker.c_str()), 0);
+    dos::giveDisplay();
+    dos::giveDisplay();
+    EXPECT_TRUE(dos::displayGiven());
+    EXPECT_EQ(dos::runCommand("true"), 0);
+    EXPECT_EQ(dos::runCommand(command), 0);
+    EXPECT_EQ(frontend.events, (std::vector<std::string>{"release"}));
+    dos::takeDisplay();
+    dos::takeDisplay();
+    EXPECT_EQ(frontend.events, (std::vector<std::string>{"release", "reclaim"}));
+    EXPECT_FALSE(dos::displayGiven());
+
+    // A child that cannot start still gives the display back.
+    frontend.events.clear();
+    setenv("COMSPEC", "/no/such/interpreter", 1);
+    EXPECT_EQ(dos::runShell(), -1);
+    EXPECT_EQ(frontend.events, (std::vector<std::string>{"release late", "reclaim"}));
+    dos::setFrontend(nullptr);
 }
 
 }  // namespace

@@ -6,14 +6,19 @@
 //   --print          prints a line with DOS print text before the screen starts
 //   --no-break-hook  leaves vector 1Bh empty
 //   I / N / H        insert-shaped, normal and hidden cursor
-//   R                runs a child with the display given to it: the child
-//                    saves the terminal modes in child.modes and reads a line
+//   R                runs a child through dos::runCommand, which gives it the
+//                    display: the child saves the terminal modes in
+//                    child.modes and reads a line
+//   P                gives the display, runs a child that prints a line, then
+//                    pauses for one key as the command runner does and shows
+//                    that key once the display is taken back
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "dos/bios.h"
+#include "dos/environment.h"
 #include "dos/terminal_frontend.h"
 #include "shell/keys.h"
 
@@ -83,13 +88,18 @@ int main(int argc, char** argv) {
         if (code == 'I') dos::setCursorShape(0, 7);
         if (code == 'N') dos::setCursorShape(mode == 7 ? 11 : 6, mode == 7 ? 12 : 7);
         if (code == 'H') dos::setCursorShape(0x20, 0);
-        if (code == 'R') {
-            dos::frontend().releaseDisplay();
-            int status = std::system(
+        if (code == 'R')
+            dos::runCommand(
                 "stty -g > child.modes; echo child running; read line; "
                 "echo \"child read $line\"");
-            (void)status;
-            dos::frontend().reclaimDisplay();
+        if (code == 'P') {
+            dos::giveDisplay();
+            dos::runCommand("echo child of the pause");
+            dos::printText("\r\nPress any key to return.$");
+            std::uint8_t key = dos::readKey();
+            if (key == 0) dos::readKey();
+            dos::takeDisplay();
+            showKey(key);
         }
         quitRun = code == 'q' ? quitRun + 1 : 0;
         if (quitRun == 3) dos::terminate(0);

@@ -243,6 +243,28 @@ TEST(TerminalRestore, DisplayGivenToAChildAndTakenBack) {
     EXPECT_EQ(status, 0) << "the child did not get the shell's terminal modes";
 }
 
+// With the display given, a pause after a child shows on the user's screen
+// below what the child printed and takes one key without Enter; then the
+// program's screen is back.
+TEST(TerminalRestore, APauseAfterAChildTakesOneKeyOnTheUsersScreen) {
+    if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    KeyEcho echo;
+    ASSERT_TRUE(echo.started());
+    echo.tmux.keys("P");
+    ++echo.keys;  // shown only once the screen is back
+    ASSERT_TRUE(echo.tmux.waitForText("Press any key to return."));
+    EXPECT_EQ(echo.tmux.format("#{alternate_on}"), "0");
+    std::string screen = echo.tmux.screenText();
+    std::size_t child = screen.find("child of the pause");
+    ASSERT_NE(child, std::string::npos);
+    EXPECT_LT(child, screen.find("Press any key to return."));
+    EXPECT_EQ(echo.nextFromKeys("x"), 'x');
+    EXPECT_EQ(echo.tmux.format("#{alternate_on}"), "1");
+    EXPECT_EQ(echo.tmux.row(2).rfind("#00 key 80", 0), 0u);
+    echo.quit();
+    EXPECT_EQ(echo.exitStatus(), 0);
+}
+
 // After a stop and continue from outside the screen is drawn anew, whatever
 // was written to the terminal meanwhile. (Job control is off, so the shell
 // leaves the stopped program in the foreground.)
