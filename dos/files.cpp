@@ -14,6 +14,7 @@
 #include "dos/dos_names.h"
 #include "dos/faults.h"
 #include "dos/find.h"
+#include "dos/frontend.h"
 #include "dos/host_attributes.h"
 #include "dos/host_paths.h"
 
@@ -113,10 +114,20 @@ int modeFlags(const char* mode) {
     }
 }
 
+// A read with device errors retried: the bytes read, or -1 with errno.
+ssize_t readHandle(int handle, void* buffer, unsigned count) {
+    maybePresent();
+    for (;;) {
+        ssize_t got = faultHit(HostCall::Read) ? -1 : ::read(handle, buffer, count);
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        if (!retryDeviceError(driveOfHandle(handle), false)) return -1;
+    }
+}
+
 ssize_t streamRead(void* cookie, char* buffer, std::size_t size) {
-    int got = dos::read(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)), buffer,
-                        static_cast<unsigned>(size));
-    return got;
+    return readHandle(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)), buffer,
+                      static_cast<unsigned>(size));
 }
 
 ssize_t streamWrite(void* cookie, const char* buffer, std::size_t size) {
@@ -154,7 +165,7 @@ void keepSourceName(Resolved& target, const char* sourcePath) {
     Resolved source;
     if (resolveDosPath(sourcePath, source) != 0 || !source.exists || source.isRoot()) return;
     if (source.dosName != target.dosName) return;
-    auto snapshot = directorySnapshot(target.directory);
+    auto snapshot = driveDirectory(target.directory, target.drive);
     if (snapshot && snapshot->findHost(source.name) < 0) target.name = source.name;
 }
 
@@ -216,15 +227,12 @@ long seek(int handle, long offset, int whence) {
 }
 
 int read(int handle, void* buffer, unsigned count) {
-    for (;;) {
-        ssize_t got = faultHit(HostCall::Read) ? -1 : ::read(handle, buffer, count);
-        if (got >= 0) return static_cast<int>(got);
-        if (errno == EINTR) continue;
-        if (!retryDeviceError(driveOfHandle(handle), false)) return -1;
-    }
+    ssize_t got = readHandle(handle, buffer, count);
+    return got < 0 ? 0 : static_cast<int>(got);
 }
 
 int write(int handle, const void* buffer, unsigned count) {
+    maybePresent();
     for (;;) {
         ssize_t put;
         if (faultHit(HostCall::Write)) {
@@ -271,7 +279,7 @@ int rename(const char* from, const char* to) {
     if (holdsACurrentDirectory(from_host)) return failWith(EACCES);
     if (target.exists) return target.host() == from_host ? 0 : failWith(EACCES);
     if (target.dosName == source.dosName) {
-        auto snapshot = directorySnapshot(target.directory);
+        auto snapshot = driveDirectory(target.directory, target.drive);
         if (snapshot && snapshot->findHost(source.name) < 0) target.name = source.name;
     } else if (!isCreatableName(target.dosName)) {
         return failWith(EINVAL);

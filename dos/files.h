@@ -13,7 +13,10 @@ namespace dos {
 int open(const char* path, int flags);
 int close(int handle);
 long seek(int handle, long offset, int whence);
+// INT 21h 3Fh: the bytes read; 0 at the end of the file and also on a
+// failure, which sets errno (the end leaves errno as it was).
 int read(int handle, void* buffer, unsigned count);
+// INT 21h 40h: the bytes written, or -1.
 int write(int handle, const void* buffer, unsigned count);
 // fopen's modes ("rb", "r+b", "wb", "w+b", ...) over a DOS path.
 std::FILE* openStream(const char* path, const char* mode);

@@ -100,7 +100,7 @@ bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record)
         errno = ENOENT;
         return false;
     }
-    auto snapshot = directorySnapshot(where.directory);
+    auto snapshot = driveDirectory(where.directory, where.drive);
     if (!snapshot) return false;
     auto state = std::make_shared<FindState>();
     state->directoryFd = ::open(where.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -91,9 +91,9 @@ int parseDosAttrib(const unsigned char* data, std::size_t size) {
     if (pos + 4 > size) return fromText;
     unsigned version = data[pos] | (data[pos + 1] << 8);
     pos = (pos + 4 + 3) & ~std::size_t{3};
-    if (version >= 3 && version <= 5)
-        pos += 4;  // valid flags come first
-    else if (version != 1 && version != 2)
+    if (version >= 2 && version <= 5)
+        pos += 4;  // flags come first
+    else if (version != 1)
         return fromText;
     if (pos + 4 > size) return fromText;
     return static_cast<int>(little32(data + pos) & 0xFF);

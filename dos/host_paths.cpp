@@ -63,8 +63,8 @@ struct Found {
 };
 
 // Finds a DOS name in a host directory; -1 with errno when it is not there.
-int lookUp(const std::string& directory, std::string_view dosName, Found& found) {
-    auto snapshot = directorySnapshot(directory);
+int lookUp(const std::string& directory, int drive, std::string_view dosName, Found& found) {
+    auto snapshot = driveDirectory(directory, drive);
     if (!snapshot) {
         if (errno == ENOTDIR) errno = ENOENT;
         return -1;
@@ -192,6 +192,13 @@ std::string newHostName(std::string_view dosName) {
     return out;
 }
 
+std::shared_ptr<const DirSnapshot> driveDirectory(const std::string& directory, int drive) {
+    for (;;) {
+        auto snapshot = directorySnapshot(directory);
+        if (snapshot || !retryDeviceError(drive, false)) return snapshot;
+    }
+}
+
 int driveReady(int drive) {
     for (;;) {
         struct stat st;
@@ -251,10 +258,11 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
         }
         std::string name = normaliseComponent(part);
         Found entry;
-        if (hasWildcards(name) || lookUp(directory, name, entry) != 0) {
+        if (hasWildcards(name)) {
             errno = ENOENT;
             return -1;
         }
+        if (lookUp(directory, drive, name, entry) != 0) return -1;
         if (!mayBeDirectory(entry.type)) {
             errno = ENOENT;
             return -1;
@@ -294,11 +302,11 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
         return -1;
     }
     Found entry;
-    if (lookUp(directory, out.dosName, entry) == 0) {
+    if (lookUp(directory, drive, out.dosName, entry) == 0) {
         out.exists = true;
         out.name = std::move(entry.host);
         out.type = entry.type;
-    } else if (errno == ENOENT && directorySnapshot(directory)) {
+    } else if (errno == ENOENT && driveDirectory(directory, drive)) {
         out.name = newHostName(out.dosName);
     } else {
         return -1;

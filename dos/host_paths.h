@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace dos {
+
+struct DirSnapshot;
 
 struct Drive {
     bool mapped = false;
@@ -47,6 +50,11 @@ enum class Last {
 // drive, a missing directory on the way or ".." above the root (a drive
 // whose root is missing goes through the critical-error hook first).
 int resolveDosPath(const char* path, Resolved& out, Last last = Last::Entry);
+
+// The snapshot of a host directory on a drive (dir_cache.h): a device error
+// while reading it goes to the critical-error hook, and Retry reads again;
+// nullptr with errno when it cannot be read.
+std::shared_ptr<const DirSnapshot> driveDirectory(const std::string& hostDirectory, int drive);
 
 // Checks that a drive's root exists, asking the critical-error hook about a
 // missing one ("Drive not ready"); 0, or -1 with errno.

@@ -147,6 +147,13 @@ TEST(DosAttrib, ReadsTextAndSambaBinaryForms) {
     std::string v5("0x2\0\5\0\5\0\x01\0\0\0\x03\0\0\0", 16);
     v5 += std::string(8, '\0');
     EXPECT_EQ(parse(v5), 0x03);
+    // The older versions: 1 has the attribute first, 2 a flags word before it.
+    std::string v1("0x1\0\1\0\1\0\x21\0\0\0", 12);
+    v1 += std::string(40, '\0');
+    EXPECT_EQ(parse(v1), 0x21);
+    std::string v2("0x4\0\2\0\2\0\x01\0\0\0\x04\0\0\0", 16);
+    v2 += std::string(48, '\0');
+    EXPECT_EQ(parse(v2), 0x04);
 }
 
 TEST(DosDates, ClampToTheDosRange) {

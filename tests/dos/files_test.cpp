@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "dos/dos_names.h"
+#include "dos/scripted_frontend.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST_F(Files, HandlesReadWriteSeekAndCutWithAnEmptyWrite) {
     EXPECT_EQ(dos::write(fd, "", 0), 0);
     dos::close(fd);
     EXPECT_EQ(harness::readHostFile(tree / "c/data.bin"), "012345");
-    EXPECT_EQ(dos::read(fd, buffer, 1), -1);
+    errno = 0;
+    EXPECT_EQ(dos::read(fd, buffer, 1), 0) << "a failed read moves nothing";
     EXPECT_EQ(errno, EBADF);
 }
 
@@ -247,6 +249,30 @@ TEST_F(Files, TheLaunchDirectoryGetsADriveOfItsOwnWhenItsPathIsTooLong) {
     EXPECT_EQ(dos::currentDrive(), 'D') << "not below any drive";
 }
 
+// What the program drew shows while it reads and writes files, at least
+// every 50 ms of the (here virtual) clock.
+TEST_F(Files, FileWorkBringsTheScreenUpToDate) {
+    struct CountingFrontend : dos::ScriptedFrontend {
+        int presents = 0;
+        void present() override { ++presents; }
+    } frontend;
+    dos::setFrontend(&frontend);
+    int fd = dos::open("WORK.DAT", O_RDWR | O_CREAT);
+    ASSERT_GE(fd, 0);
+    frontend.sleepUntilMs(1000);
+    EXPECT_EQ(dos::write(fd, "abc", 3), 3);
+    EXPECT_EQ(frontend.presents, 1);
+    EXPECT_EQ(dos::write(fd, "def", 3), 3);
+    EXPECT_EQ(frontend.presents, 1) << "not again within 50 ms";
+    frontend.sleepUntilMs(1060);
+    dos::seek(fd, 0, SEEK_SET);
+    char buffer[6];
+    EXPECT_EQ(dos::read(fd, buffer, 6), 6);
+    EXPECT_EQ(frontend.presents, 2);
+    dos::close(fd);
+    dos::setFrontend(nullptr);
+}
+
 TEST_F(Files, DateAndTimeAreSetOnAHandle) {
     int fd = dos::open("STAMP.TXT", O_WRONLY | O_CREAT);
     ASSERT_GE(fd, 0);
@@ -328,6 +354,28 @@ TEST_F(CriticalErrors, AMissingDriveRootIsDriveNotReadyForThatDrive) {
     EXPECT_EQ(dos::open("E:\\NOPE.TXT", O_RDONLY), -1);
 }
 
+TEST_F(CriticalErrors, ADirectoryThatCannotBeReadIsAReadErrorOfItsDrive) {
+    tree.file("c/listed/inner.txt", "x");
+    hookAnswer = [] { return dos::CriticalAnswer::Retry; };
+    dos::injectFault(dos::HostCall::ReadDir, EIO, 1);
+    EXPECT_EQ(names(list("LISTED\\*.*", 0)), (std::vector<std::string>{"INNER.TXT"}));
+    ASSERT_EQ(hookCalls.size(), 1u);
+    EXPECT_EQ(hookCalls[0].code, 11u);
+    EXPECT_EQ(hookCalls[0].deviceError, 2u) << "a read on drive C:";
+    tree.file("c/walked/deeper/x.txt", "x");
+    dos::injectFault(dos::HostCall::ReadDir, EIO, 1);
+    int fd = dos::open("WALKED\\DEEPER\\X.TXT", O_RDONLY);
+    EXPECT_GE(fd, 0);
+    dos::close(fd);
+    EXPECT_EQ(hookCalls.size(), 2u);
+    hookAnswer = [] { return dos::CriticalAnswer::Fail; };
+    tree.file("c/failed/y.txt", "y");
+    dos::injectFault(dos::HostCall::ReadDir, EIO, 1);
+    EXPECT_TRUE(list("FAILED\\*.*").empty());
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(hookCalls.size(), 3u);
+}
+
 TEST_F(CriticalErrors, WriteProtectAndReadErrorsAreRetried) {
     int fd = dos::open("DATA.TXT", O_RDWR | O_CREAT);
     ASSERT_GE(fd, 0);
@@ -348,6 +396,19 @@ TEST_F(CriticalErrors, WriteProtectAndReadErrorsAreRetried) {
     EXPECT_EQ(dos::write(fd, "d", 1), -1);
     EXPECT_EQ(errno, EIO);
     EXPECT_EQ(hookCalls.back().code, 10u);
+    dos::seek(fd, 0, SEEK_SET);
+    dos::injectFault(dos::HostCall::Read, EIO, 1);
+    EXPECT_EQ(dos::read(fd, buffer, 3), 0);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(hookCalls.back().code, 11u);
+    // Through a stream the failure is an error, not the end of the file.
+    std::FILE* stream = dos::openStream("DATA.TXT", "rb");
+    ASSERT_NE(stream, nullptr);
+    dos::injectFault(dos::HostCall::Read, EIO, 1);
+    EXPECT_EQ(std::fgetc(stream), EOF);
+    EXPECT_TRUE(std::ferror(stream));
+    EXPECT_FALSE(std::feof(stream));
+    std::fclose(stream);
     // A full disk is an ordinary error.
     dos::injectFault(dos::HostCall::Write, ENOSPC, 1);
     std::size_t before = hookCalls.size();
