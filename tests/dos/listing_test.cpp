@@ -103,6 +103,47 @@ TEST_F(Listing, AliasesStayAcrossRereadsAndWhenFilesAreAdded) {
         EXPECT_EQ(restarted[content], name) << content;
 }
 
+TEST_F(Listing, HostNamesDifferingOnlyInCaseBothAppearOneAsAnAlias) {
+    // A third spelling, added later, sorts after the one that holds the name.
+    // clang-format off
+    struct Case { const char* one; const char* other; const char* name; const char* alias;
+                  const char* third; };
+    const Case cases[] = {
+        {"readme.txt", "README.TXT", "README.TXT", "READ~", "ReadMe.Txt"},
+        {"Makefile",   "makefile",   "MAKEFILE",   "MAKE~", "makeFile"},
+        {"a",          "A",          "A",          "A~",    nullptr},
+    };
+    // clang-format on
+    auto byName = [](const std::string& folder) {
+        std::map<std::string, std::string> out;
+        for (const Listed& entry : list(folder + "\\*.*", 0))
+            out[entry.name] = readDos(folder + "\\" + entry.name);
+        return out;
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.one);
+        std::string folder = "CASE" + std::to_string(index++);
+        tree.file("c/" + folder + "/" + c.one, c.one);
+        tree.file("c/" + folder + "/" + c.other, c.other);
+        // The first in byte order keeps the name; the other is aliased.
+        std::string first = std::min<std::string>(c.one, c.other);
+        std::string second = std::max<std::string>(c.one, c.other);
+        auto listed = byName(folder);
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[c.name], first);
+        auto aliased = listed.begin()->first == c.name ? std::next(listed.begin()) : listed.begin();
+        EXPECT_EQ(aliased->first.rfind(c.alias, 0), 0u) << aliased->first;
+        EXPECT_EQ(aliased->second, second);
+        if (!c.third) continue;
+        tree.file("c/" + folder + "/" + c.third, c.third);
+        auto later = byName(folder);
+        EXPECT_EQ(later.size(), 3u);
+        for (const auto& [name, content] : listed)
+            EXPECT_EQ(later[name], content) << name;
+    }
+}
+
 TEST_F(Listing, DotEntriesComeFirstOutsideARootAndNeverAtIt) {
     tree.file("c/b", "");
     tree.file("c/A", "");

@@ -62,6 +62,33 @@ TEST_F(Memory, AllocateLargestTakesWhatIsLeft) {
     EXPECT_EQ(dos::largestFreeBlock(), 17u * 16);
 }
 
+TEST_F(Memory, TheLargestBlockIsTheLargestHoleWithItsNeighboursMerged) {
+    start(2, 0);  // 128 paragraphs
+    auto paragraphsOf = [](std::uint32_t paragraphs) { return (paragraphs - 1) * 16; };
+    std::uint8_t* a = dos::allocateMemory(paragraphsOf(10));
+    std::uint8_t* x = dos::allocateMemory(0);
+    std::uint8_t* b = dos::allocateMemory(paragraphsOf(30));
+    std::uint8_t* y = dos::allocateMemory(0);
+    std::uint8_t* c = dos::allocateMemory(paragraphsOf(20));
+    std::uint8_t* z = dos::allocateMemory(0);
+    std::uint32_t granted = 0;
+    std::uint8_t* rest = dos::allocateLargest(0xFFFFFFFF, granted);
+    ASSERT_TRUE(a && x && b && y && c && z && rest);
+    EXPECT_EQ(granted, (128u - 11 - 2 - 31 - 2 - 21 - 2) * 16) << "each block and its header";
+    for (std::uint8_t* block : {a, b, c})
+        dos::releaseMemory(block);
+    EXPECT_EQ(dos::largestFreeBlock(), 30u * 16);
+    EXPECT_EQ(dos::allocateMemory(30 * 16), nullptr) << "30 * 16 bytes ask for 31 paragraphs";
+    EXPECT_EQ(dos::allocateLargest(30 * 16, granted), b) << "the largest, not the first, hole";
+    EXPECT_EQ(granted, 30u * 16);
+    EXPECT_EQ(dos::largestFreeBlock(), 20u * 16);
+    EXPECT_EQ(dos::allocateMemory(paragraphsOf(5)), a) << "first fit";
+    dos::releaseMemory(z);
+    EXPECT_EQ(dos::largestFreeBlock(), (20u + 1 + 1) * 16) << "z and its header join c's hole";
+    dos::releaseMemory(y);
+    EXPECT_EQ(dos::largestFreeBlock(), (1u + 1 + 20 + 1 + 1) * 16);
+}
+
 TEST_F(Memory, EmsMappingShowsEachHandlesOwnPages) {
     start(560, 128);  // 8 pages
     EXPECT_EQ(dos::emsDetect(), 0xE000);
