@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,22 @@ std::string quoteForShell(std::string_view text) {
     }
     out += '\'';
     return out;
+}
+
+bool hostExecutable(const char* dosPath) {
+    Resolved target;
+    if (resolveDosPath(dosPath, target) != 0 || !target.exists || target.isRoot()) return false;
+    struct stat st;
+    return stat(target.host().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+std::string programCommand(const char* dosPath) {
+    Resolved target;
+    if (resolveDosPath(dosPath, target) != 0 || target.isRoot()) return {};
+    const Drive& drive = driveAt(currentDriveIndex());
+    bool here = target.drive == currentDriveIndex() && target.directory == drive.currentHost;
+    return quoteForShell(here ? "./" + target.name : target.host());
 }
 
 std::string commandInterpreter() {

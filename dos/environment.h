@@ -22,6 +22,13 @@ std::string dosPath(const char* hostPath);
 // (a quote inside as '\'').
 std::string quoteForShell(std::string_view text);
 
+// Whether the existing host file a DOS path names has an execute permission.
+bool hostExecutable(const char* dosPath);
+// The command text that runs the file a DOS path names, as the shell takes
+// it: "./name" when the file lies in the current directory, else its host
+// path, quoted as above; empty when the path cannot be resolved.
+std::string programCommand(const char* dosPath);
+
 // The command interpreter: COMSPEC, else SHELL, else /bin/sh (host path).
 std::string commandInterpreter();
 

@@ -127,6 +127,40 @@ TEST_F(Environment, QuotedHostNamesReachTheCommandWhole) {
     }
 }
 
+// "Xecute File" on the host: what is executable, and the command text that
+// runs it, "./name" in the current directory.
+TEST_F(Environment, ProgramsRunByTheirHostPaths) {
+    std::string script = "#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran.txt\"\n";
+    chmod(tree.file("c/work/run me.sh", script).c_str(), 0755);
+    chmod(tree.file("c/work/sub/tool.sh", script).c_str(), 0700);
+    chmod(tree.file("c/work/notexec.txt", script).c_str(), 0644);
+    chmod(tree.dir("c/work/folder").c_str(), 0755);
+    ASSERT_EQ(dos::changeDirectory("WORK"), 0);
+    std::string alias = dos::preferredDosName("run me.sh");
+    // clang-format off
+    struct Case { std::string path; bool executable; std::string command; const char* ranIn; };
+    const Case cases[] = {
+        {alias,                true,  "'./run me.sh'", "c/work"},
+        {"C:\\WORK\\" + alias, true,  "'./run me.sh'", "c/work"},
+        {"SUB\\TOOL.SH",        true,  dos::quoteForShell(tree / "c/work/sub/tool.sh"), "c/work/sub"},
+        {"NOTEXEC.TXT",        false, "./notexec.txt", nullptr},
+        {"FOLDER",             false, "./folder",      nullptr},
+        {"MISSING.SH",         false, "./missing.sh",  nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(dos::hostExecutable(c.path.c_str()), c.executable);
+        EXPECT_EQ(dos::programCommand(c.path.c_str()), c.command);
+        if (!c.ranIn) continue;
+        std::string ran = tree / (std::string(c.ranIn) + "/ran.txt");
+        ::remove(ran.c_str());
+        EXPECT_EQ(dos::runCommand(dos::programCommand(c.path.c_str())), 0);
+        EXPECT_EQ(harness::readHostFile(ran), "ran\n");
+    }
+    EXPECT_EQ(dos::programCommand("Q:\\X.EXE"), "");
+}
+
 // Children start where DOS is, whatever the process's own directory
 // became, and do not start at all when that directory is gone.
 TEST_F(Environment, ChildrenStartInTheDosCurrentDirectoryOrNotAtAll) {
