@@ -48,7 +48,9 @@ enum class Last {
 
 // Resolves a DOS path. Gives 0, or -1 with errno: ENOENT for an unknown
 // drive, a missing directory on the way or ".." above the root (a drive
-// whose root is missing goes through the critical-error hook first).
+// whose root is missing goes through the critical-error hook first); the
+// host's errno when a directory on the way cannot be read (EIO after the
+// hook).
 int resolveDosPath(const char* path, Resolved& out, Last last = Last::Entry);
 
 // The snapshot of a host directory on a drive (dir_cache.h): a device error
