@@ -292,10 +292,10 @@ void forEachWindow(const std::function<void()>& operation) {
 void refreshWindows(int onlyChanged) {
     if (!onlyChanged && windows.extraInfoCount != 0) drawExtraInfoHeading();
     forEachWindow([onlyChanged] {
-        if (onlyChanged) {
-            if (current.changed == 0) return;
-            if (current.changed & changedRemoved) compactEntries();
-        }
+        if (onlyChanged && current.changed == 0) return;
+        // Entries marked removed go at whichever refresh comes next: a full
+        // one clears the flags too, and would otherwise keep them listed.
+        if (current.changed & changedRemoved) compactEntries();
         layoutWindow();
         bool isCurrent = windows.currentNode == nullptr || visiting == windows.currentNode;
         drawWindow(isCurrent ? 1 : 0);

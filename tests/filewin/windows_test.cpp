@@ -151,6 +151,19 @@ TEST_F(WindowsTest, RemovedFileLeavesAtTheNextRefresh) {
     EXPECT_STREQ(entryAt(current.cursor).name, "C.TXT");
 }
 
+TEST_F(WindowsTest, FullRefreshAlsoDropsRemovedEntries) {
+    setEntries({"A.TXT", "B.TXT", "C.TXT"});
+    openWindow();
+    noteFileRemoved("C:\\DOS", "A.TXT");
+    refreshWindows(0);
+    EXPECT_EQ(current.changed, 0);
+    forEachWindow([] {
+        EXPECT_EQ(namesOfCurrent(), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+        EXPECT_EQ(current.listedCount, 2);
+    });
+    EXPECT_EQ(cells(17, 1, 15), "  B.TXT        ");  // the bottom window's first line
+}
+
 TEST_F(WindowsTest, ShowDirsModesSwitchDirectlyAndOff) {
     startDisk({{"c/DOS/A.TXT", "a"}, {"c/B.TXT", "b"}});
     toggleShowDirs(showAllDirs);
