@@ -114,6 +114,32 @@ TEST(WindowCommands, RereadAndExtraInfoFromTheirShortcuts) {
     EXPECT_EQ(twoColumns.last().cp437(7, 40, 8), "  GAMES\\");  // 3 rows per column
 }
 
+// In show-dirs mode the window has a title line and the header's Path field
+// shows the directory of the highlighted file.
+TEST(WindowCommands, ShowDirsTitleAndPathField) {
+    struct Case {
+        const char* what;
+        std::vector<Key> typed;
+        const char* title;  // row 7 from column 3
+        const char* pathField;
+    } cases[] = {
+        {"Show All Dirs", keys("d", "a"), "C:\\... ", "C:\\ "},
+        {"on a file of C:\\DOS", keys("d", "a", key(k::Down), key(k::Down), key(k::Down)),
+         "C:\\... ", "C:\\DOS "},
+        {"Show Sub Dirs of C:\\DOS",
+         keys(key(k::Down), key(k::Down), key(k::Enter), "d", "s", key(k::End)), "C:\\DOS... ",
+         "C:\\DOS\\SUB "},
+        {"Show All Dirs twice", keys("d", "a", "d", "a"), "AUTOEXEC.BAT", "C:\\ "},
+    };
+    for (const Case& c : cases) {
+        Result r = runScenario(disk(keys(" ", c.typed)));
+        std::string title = c.title;
+        std::string pathField = c.pathField;
+        EXPECT_EQ(r.last().cp437(7, 3, static_cast<int>(title.size())), title) << c.what;
+        EXPECT_EQ(r.last().cp437(2, 14, static_cast<int>(pathField.size())), pathField) << c.what;
+    }
+}
+
 // Whatever the sort command, the bar stays on the file it was on and the
 // window shows it highlighted there.
 TEST(WindowCommands, SortMenuKeepsTheHighlightedFile) {
