@@ -2,6 +2,7 @@
 // reached through their keys and menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,8 @@ Scenario disk(std::vector<Key> script) {
     return s;
 }
 
-int countBeeps(const Result& r) {
-    int n = 0;
-    for (const Tone& t : r.tones)
-        if (t == errorBeep) ++n;
-    return n;
+long countBeeps(const Result& r) {
+    return std::count(r.tones.begin(), r.tones.end(), errorBeep);
 }
 
 bool anyScreenContains(const Result& r, const std::string& text) {
@@ -63,8 +61,8 @@ bool anyScreenContains(const Result& r, const std::string& text) {
 
 // Three windows from the top: C:\, C:\DOS and C:\GAMES, the bottom one current.
 std::vector<Key> threeWindows() {
-    return keys(" ", key(k::F7), key(k::Down), key(k::Down), key(k::Enter), key(k::F7),
-                key(k::F3), key(k::End), key(k::Up), key(k::Enter));
+    return keys(" ", key(k::F7), key(k::Down), key(k::Down), key(k::Enter), key(k::F7), key(k::F3),
+                key(k::End), key(k::Up), key(k::Enter));
 }
 
 TEST(WindowCommands, FunctionKeysAndTheWindowsMenu) {
@@ -176,7 +174,8 @@ TEST(LoginCommands, NewDirectoryAndNewDrive) {
          "C:\\ windows=1 showDirs=0 dos=C:\\ at=AUTOEXEC.BAT"},
         {"drive q", keys(key(k::AltG), "q"), "Q:\\ windows=1 showDirs=0 dos=Q:\\ at=QFILE.TXT"},
         {"drive 1", keys(key(k::AltG), "1"), "C:\\ windows=1 showDirs=0 dos=C:\\ at=AUTOEXEC.BAT"},
-        {"from the Dir menu", keys("d", "d", "Q"), "Q:\\ windows=1 showDirs=0 dos=Q:\\ at=QFILE.TXT"},
+        {"from the Dir menu", keys("d", "d", "Q"),
+         "Q:\\ windows=1 showDirs=0 dos=Q:\\ at=QFILE.TXT"},
         // Logging in switches the show-dirs mode off.
         {"in show-dirs mode", keys("d", "a", key(k::AltL), "\\games", key(k::Enter)),
          "C:\\GAMES windows=1 showDirs=0 dos=C:\\GAMES at="},
