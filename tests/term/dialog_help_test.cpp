@@ -394,7 +394,7 @@ TEST(HelpInTerminal, F1OpensTheFirstPageAndEscReturnsToTheWaitingDialog) {
 }
 
 // Without zl.hlp, F1 at the start-up wait and at the quit prompt reports it
-// and the wait goes on.
+// (with the bell) and the wait goes on.
 TEST(HelpInTerminal, AMissingHelpFileIsReportedAndTheWaitGoesOn) {
     if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     for (bool atPrompt : {false, true}) {
@@ -411,9 +411,12 @@ TEST(HelpInTerminal, AMissingHelpFileIsReportedAndTheWaitGoesOn) {
         }
         View waiting = run.settledView();
 
+        ASSERT_EQ(tmux.format("#{window_bell_flag}"), "0");
         tmux.keys("F1");
         EXPECT_TRUE(tmux.waitForText("Can't open zl.hlp - no help available!"));
         EXPECT_TRUE(tmux.waitForText("Press ESC to continue"));
+        EXPECT_TRUE(TmuxSession::waitFor([&] { return tmux.format("#{window_bell_flag}") == "1"; }))
+            << "the message box's alert tone rings the terminal bell";
         tmux.keys("Escape");
         EXPECT_TRUE(run.waitForView(waiting)) << "the wait is back as it was";
         if (atPrompt) {
