@@ -58,9 +58,10 @@ enum class HelpFile { shipped, missing, broken };
 // zelvaran started from the shell of a tmux session in a fixture: drive C is
 // <dir>/c holding the directory SUB, drive H is <dir>/h, the ZLFILES
 // directory, holding zl.hlp as asked. The launch directory is C:\ .
+// `environment` holds further assignments for the program's command line.
 class ZelvaranRun {
   public:
-    explicit ZelvaranRun(HelpFile help) {
+    explicit ZelvaranRun(HelpFile help, const std::string& environment = "") {
         root_ = tmux_.directory();
         fs::create_directories(root_ + "/c/SUB");
         fs::create_directories(root_ + "/h");
@@ -73,7 +74,8 @@ class ZelvaranRun {
         }
         tmux_.typeLine("cd " + term_test::shellQuote(root_ + "/c") +
                        " && stty -g > ../modes.before");
-        tmux_.typeLine("ZLDRIVES=" + term_test::shellQuote("C=" + root_ + "/c;H=" + root_ + "/h") +
+        tmux_.typeLine(environment +
+                       " ZLDRIVES=" + term_test::shellQuote("C=" + root_ + "/c;H=" + root_ + "/h") +
                        " ZLFILES=" + term_test::shellQuote(root_ + "/h") + " " + build +
                        "/zelvaran; echo \"r\"\"c=$?\"; stty -g > ../modes.after");
         started_ = tmux_.waitForText("Press any key to continue");
@@ -288,7 +290,10 @@ TEST(QuitDialogInTerminal, AfterAChangeOfDirectoryTheSecondAnswerPicksTheDirecto
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.change) + ", answer " + c.answer);
-        ZelvaranRun run(HelpFile::shipped);
+        // A sanitizer build's leak check traces the exiting process itself,
+        // which it cannot while this test does.
+        ZelvaranRun run(HelpFile::shipped,
+                        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(run.pastStartup());
         const TmuxSession& tmux = run.tmux();
