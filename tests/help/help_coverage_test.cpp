@@ -188,7 +188,8 @@ const std::string smallHelp =
     "@page MORE More about setup\n Nothing here yet.\n"
     "@page EXIT Quit the program\n Alt-Q leaves.\n";
 
-std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
+std::string edited(std::string text,
+                   const std::vector<std::pair<std::string, std::string>>& edits) {
     for (const auto& [from, to] : edits) {
         std::size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -238,8 +239,8 @@ TEST(HelpCoverage, EachItemNeedsAPageWithinTwoLinksThatNamesItWhereItLies) {
         helptest::Compiled compiled =
             helptest::compile(edited(smallHelp, c.edits), std::to_string(i));
         ASSERT_EQ(compiled.status, 0) << c.what << ": " << compiled.messages;
-        Coverage coverage = coverageOf(
-            smallBar, helptest::readHelpPages(compiled.path, linksFromTheFirstPage));
+        Coverage coverage =
+            coverageOf(smallBar, helptest::readHelpPages(compiled.path, linksFromTheFirstPage));
         EXPECT_EQ(coverage.checked, everyItem) << c.what;
         EXPECT_EQ(coverage.missing, c.missing) << c.what;
     }
