@@ -160,6 +160,31 @@ TEST(WindowCommands, SortMenuKeepsTheHighlightedFile) {
     EXPECT_EQ(descending.last().cp437(7, 1, 12), "  README.TXT");
 }
 
+// Files of one name in two directories: the bar stays on the one from the
+// directory it was on.
+TEST(WindowCommands, SortKeepsTheFileOfItsOwnDirectory) {
+    auto scenario = [](std::vector<Key> typed) {
+        Scenario s = disk(keys(" ", "d", "a", key(k::End), typed));
+        s.files = {{"c/A/SAME.TXT", "aaaaa"}, {"c/B/SAME.TXT", "b"}};
+        s.probe = [] {
+            const filewin::FileWindow& w = filewin::current;
+            const filewin::FileEntry& e = filewin::entryAt(w.cursor);
+            return std::to_string(w.cursor) + " " + filewin::directoryText(e.directory) + "\\" +
+                   e.name;
+        };
+        return s;
+    };
+    Result before = runScenario(scenario({}));
+    ASSERT_EQ(before.probe.substr(0, 2), "3 ");
+    bool inB = before.probe == "3 C:\\B\\SAME.TXT";
+    ASSERT_TRUE(inB || before.probe == "3 C:\\A\\SAME.TXT") << before.probe;
+    // By size: A and B (directories, 0 bytes), then C:\B's 1 byte, then C:\A's 5.
+    Result bySize = runScenario(scenario(keys("s", "s")));
+    EXPECT_EQ(bySize.probe, inB ? "2 C:\\B\\SAME.TXT" : "3 C:\\A\\SAME.TXT");
+    Result descending = runScenario(scenario(keys("s", "s", "s", "c")));
+    EXPECT_EQ(descending.probe, inB ? "1 C:\\B\\SAME.TXT" : "0 C:\\A\\SAME.TXT");
+}
+
 TEST(LoginCommands, NewDirectoryAndNewDrive) {
     struct Case {
         const char* what;
