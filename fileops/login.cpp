@@ -1,5 +1,6 @@
 #include "fileops/login.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,11 @@ namespace fileops {
 namespace {
 
 filewin::DriveInfo* driveList = nullptr;
+
+void reportCannotChange(std::string_view path) {
+    std::string text(path);
+    ui::messageBox(ui::withErrorText, 0, {"Can't change to ", text, " - "});
+}
 
 }  // namespace
 
@@ -55,8 +61,7 @@ void resetDriveInfo() {
 
 int logInto(std::string_view path) {
     if (filewin::changeToPath(path) != 0) {
-        std::string text(path);
-        ui::messageBox(ui::withErrorText, 0, {"Can't change to ", text, " - "});
+        reportCannotChange(path);
         return -1;
     }
     filewin::showDirsOff();
@@ -74,6 +79,13 @@ void loginNewDirectory() {
         std::string resolved;
         filewin::resolveTarget(filewin::directoryText(filewin::entryAt(w.cursor).directory), "",
                                target, true, &resolved);
+        // Above the root or too long: no directory to change to. An empty
+        // path would "succeed" without leaving the current directory.
+        if (resolved.empty()) {
+            errno = ENOENT;
+            reportCannotChange(target);
+            return;
+        }
         target = resolved;
     }
     logInto(target);

@@ -169,7 +169,8 @@ void drawHeaderFrame() {
     for (int column : {0, 12, 79})
         ui::putCharAt(2, column, 0xBA);
     ui::putCharAt(3, 0, 0xBA);
-    ui::putCharAt(3, 12, 0xC8);
+    ui::putRepeated(' ', 11);  // frame colour under the Volume field's corner
+    ui::putChar(0xC8);
     ui::putRepeated(0xCD, 66);
     putAt(3, 19, "╦═ Files ");
     putAt(3, 61, "╦═ Selection ");

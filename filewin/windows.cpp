@@ -129,12 +129,27 @@ bool admitted(const char* name, std::uint8_t attributes) {
             nameMatches(name, current.selectionMask) == (current.maskSense != 0));
 }
 
-std::uint16_t listedDirectoryName(const char* directory) {
-    const DirNameList* list = current.dirList;
-    if (list == nullptr) return 0;
-    for (int i = 0; i < list->nameCount; ++i)
-        if (strcasecmp(directoryText(list->names[i]), directory) == 0) return list->names[i];
-    return 0;
+// The show-dirs window's name for a directory: the one of its DirNameList,
+// else the directory registered as the next name the way a read registers it.
+// An entry must carry its own directory, or entryPath would reach a file of
+// the same name in the logged directory instead; with the list full (or no
+// list) there is no name to give and the file is not listed.
+bool listedDirectoryName(const char* directory, std::uint16_t& name) {
+    DirNameList* list = current.dirList;
+    if (list == nullptr) return false;
+    for (int i = 0; i < list->nameCount; ++i) {
+        if (strcasecmp(directoryText(list->names[i]), directory) == 0) {
+            name = list->names[i];
+            return true;
+        }
+    }
+    if (list->nameCount >= maxDirNames) return false;
+    std::string text = directory;
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    name = internDirectory(text);
+    list->names[list->nameCount++] = name;
+    return true;
 }
 
 void addToWindow() {
@@ -149,9 +164,12 @@ void addToWindow() {
     }
     FileEntry entry = change.entry;
     copyNameIn(entry, name);
-    entry.directory = w.showDirs != 0 ? listedDirectoryName(directory) : internDirectory(w.path);
     entry.order = static_cast<std::uint16_t>(w.count + 1);
     if (w.count >= w.capacity) return;
+    if (w.showDirs == 0)
+        entry.directory = internDirectory(w.path);
+    else if (!listedDirectoryName(directory, entry.directory))
+        return;
     int position = 0;
     sortA = &entry;
     for (; position < w.count; ++position) {
@@ -274,10 +292,10 @@ void forEachWindow(const std::function<void()>& operation) {
 void refreshWindows(int onlyChanged) {
     if (!onlyChanged && windows.extraInfoCount != 0) drawExtraInfoHeading();
     forEachWindow([onlyChanged] {
-        if (onlyChanged) {
-            if (current.changed == 0) return;
-            if (current.changed & changedRemoved) compactEntries();
-        }
+        if (onlyChanged && current.changed == 0) return;
+        // Entries marked removed go at whichever refresh comes next: a full
+        // one clears the flags too, and would otherwise keep them listed.
+        if (current.changed & changedRemoved) compactEntries();
         layoutWindow();
         bool isCurrent = windows.currentNode == nullptr || visiting == windows.currentNode;
         drawWindow(isCurrent ? 1 : 0);

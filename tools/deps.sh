@@ -9,7 +9,9 @@ command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
 [ -f /usr/include/ncursesw/curses.h ] || need+=(libncurses-dev)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-[ -f /usr/include/attr/attributes.h ] || [ -f /usr/include/sys/xattr.h ] || need+=(libc6-dev)
+# Debian keeps sys/xattr.h under the multiarch include directory.
+[ -f /usr/include/attr/attributes.h ] || [ -f /usr/include/sys/xattr.h ] ||
+  compgen -G "/usr/include/*/sys/xattr.h" >/dev/null || need+=(libc6-dev)
 if [ "${#need[@]}" -eq 0 ]; then exit 0; fi
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
   echo "Installing: ${need[*]}"

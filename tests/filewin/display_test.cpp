@@ -157,6 +157,9 @@ TEST_F(WindowTest, HeaderFrameAndFields) {
     EXPECT_EQ(cells(3, 12, 8), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCB");
     EXPECT_EQ(cells(3, 61, 13), "\xCB\xCD Selection ");
     EXPECT_EQ(cells(6, 19, 1), "\xCA");
+    ASSERT_NE(config::liveColors[ui::BackgroundText], config::liveColors[ui::NormalText]);
+    for (int column : {1, 11, 12})  // the blanks left of the corner are frame too
+        EXPECT_EQ(attributeAt(3, column), config::liveColors[ui::BackgroundText]) << column;
     std::strcpy(current.path, "C:\\DOS");
     std::strcpy(drive.volumeLabel, "WORK");
     drive.totalBytes = 21309440;

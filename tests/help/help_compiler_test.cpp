@@ -11,37 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "help/help_walk.h"
 #include "ui/help_file.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 
 namespace {
 
-std::string buildDir() {
-    const char* dir = std::getenv("ZL_BUILD_DIR");
-    return dir ? dir : "build";
-}
-
-struct Compiled {
-    int status;
-    std::string messages;
-    std::string output;
-};
-
-Compiled compile(const std::string& source) {
-    std::string dir = ::testing::TempDir();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string in = dir + "/" + name + ".txt", out = dir + "/" + name + ".hlp",
-                log = dir + "/" + name + ".log";
-    std::remove(out.c_str());
-    std::ofstream(in) << source;
-    std::string command = buildDir() + "/tools/zlhelpc '" + in + "' '" + out + "' 2>'" + log + "'";
-    int status = std::system(command.c_str());
-    std::stringstream messages, output;
-    messages << std::ifstream(log).rdbuf();
-    if (std::ifstream file{out, std::ios::binary}) output << file.rdbuf();
-    return {status, messages.str(), output.str()};
-}
+using helptest::buildDir;
+using helptest::compile;
+using helptest::Compiled;
 
 std::string repeated(const std::string& text, int times) {
     std::string out;
@@ -115,40 +94,9 @@ TEST(HelpCompiler, LaysOutPagesWithTheOffsetsOfTheirTargets) {
 
 // ---- The help file that comes with the program ----
 
-struct HelpFile {
-    std::map<std::uint32_t, ui::HelpPage> pages;  // every page reachable from the first
-    std::map<std::uint32_t, int> depth;           // links needed to reach it
-};
-
-HelpFile readShippedHelp() {
-    HelpFile help;
-    std::string path = buildDir() + "/zl.hlp";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    EXPECT_NE(file, nullptr) << path;
-    if (!file) return help;
-    std::vector<std::uint32_t> queue{0};
-    help.depth[0] = 0;
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        ui::HelpPage page;
-        EXPECT_TRUE(ui::readHelpPage(file, queue[i], page)) << "page at " << queue[i];
-        for (const ui::HelpLink& link : page.links) {
-            if (help.depth.count(link.offset)) continue;
-            help.depth[link.offset] = help.depth[queue[i]] + 1;
-            queue.push_back(link.offset);
-        }
-        help.pages[queue[i]] = page;
-    }
-    std::fclose(file);
-    return help;
-}
-
-std::string shownText(const ui::HelpPage& page) {
-    std::string text = page.title + "\n";
-    for (const std::string& line : page.lines)
-        for (char c : line)
-            if (c != '\x02') text += c;
-    return text;
-}
+using helptest::HelpFile;
+using helptest::readShippedHelp;
+using helptest::shownText;
 
 // The name of a menu entry without its shortcut column ("View File").
 std::string commandName(const char* text) {

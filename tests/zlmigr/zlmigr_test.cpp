@@ -1,5 +1,6 @@
 // Runs the real zlmigr program on files in a scratch directory and checks
-// its two streams, its exit status and the files it leaves.
+// its two streams, its exit status and the files it leaves; then starts
+// zelvaran on a converted file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,9 +19,13 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
+#include "harness/scenario.h"
+#include "shell/keys.h"
 
 namespace {
 
@@ -383,6 +388,100 @@ TEST_F(ZlmigrTest, ReplacedFileKeepsItsModeAndLink) {
     EXPECT_EQ(fs::status(dir / "cfg/REAL.CFG").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     EXPECT_EQ(entries("cfg"), std::vector<std::string>{"REAL.CFG"});
+}
+
+// ---- zelvaran on the converted file ----
+
+// A cell of the screen drawn in one colour slot, found in the first wait
+// whose screen shows `marker`: at (row, column), or at the `offset`th
+// character of `anchor` where the screen shows it, or at the text cursor.
+struct SlotCell {
+    int slot;
+    const char* what;
+    const char* marker;
+    int row, column;
+    const char* anchor = nullptr;
+    int offset = 0;
+    bool atCursor = false;
+};
+
+// clang-format off
+const SlotCell slotCells[] = {
+    {0, "header path field",        "Ready!",                  2, 14},
+    {1, "start-up version line",    "Press any key to continue", 19, 30},
+    {2, "start-up outline",         "Press any key to continue", 1, 3},
+    {2, "quit prompt box",          "Quit ZELVARAN",           0, 0, "Quit ZELVARAN", 1},
+    {3, "quit prompt answer field", "Quit ZELVARAN",           0, 0, nullptr, 0, true},
+    {4, "status line",              "Ready!",                  24, 31},
+    {5, "header frame",             "Ready!",                  1, 0},
+    {5, "window frame",             "Ready!",                  12, 79},
+    {7, "menu bar title",           "Ready!",                  0, 2},
+    {8, "menu bar hot letter",      "Ready!",                  0, 1},
+    {7, "pull-down item",           "Make Choice",             0, 0, "Login New Drive", 1},
+    {9, "selected pull-down item",  "Make Choice",             0, 0, "Login New Directory", 1},
+};
+// clang-format on
+
+// Where the screen shows the text, as (row, column); (-1, -1) when nowhere.
+std::pair<int, int> find(const zltest::Snapshot& screen, const std::string& text) {
+    const int n = static_cast<int>(text.size());
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c + n <= 80; ++c)
+            if (screen.cp437(r, c, n) == text) return {r, c};
+    return {-1, -1};
+}
+
+const zltest::Snapshot* firstShowing(const zltest::Result& r, const char* marker) {
+    for (const zltest::Snapshot& screen : r.screens)
+        if (screen.contains(marker)) return &screen;
+    return nullptr;
+}
+
+TEST_F(ZlmigrTest, ZelvaranShowsTheConvertedColoursOfItsDisplay) {
+    struct Case {
+        std::uint8_t version;
+        const char* video;
+    };
+    for (const Case& c : {Case{2, "color"}, Case{2, "mono"}, Case{6, "color"}, Case{6, "mono"}}) {
+        const std::string name = "version " + std::to_string(c.version) + ", " + c.video;
+        SCOPED_TRACE(name);
+        writeFile("ZL.CFG", oldFile(c.version));
+        ASSERT_EQ(run({"ZL.CFG"}).out, converted);
+        const Bytes file = readFile("ZL.CFG").value();
+
+        // What the old file holds, with the built-in values a version 2
+        // file lacks (slots 7 to 9).
+        config::Settings expected = withCommonFields();
+        if (c.version >= 5) setNewerFields(expected);
+        const bool mono = std::string(c.video) == "mono";
+        const std::uint8_t* slots = mono ? expected.monoColors : expected.colorColors;
+
+        zltest::Scenario s;
+        s.files["c/ZL.CFG"] = std::string(file.begin(), file.end());
+        s.files["c/A.TXT"] = "a";
+        s.zlpc = std::string("video=") + c.video;
+        namespace k = shell::key;
+        s.keys = zltest::keys(" ", "d", zltest::key(k::Esc), zltest::key(k::AltQ), "n",
+                              zltest::key(k::Esc));
+        const zltest::Result r = zltest::runScenario(s);
+        EXPECT_EQ(r.exitCode, 0);
+
+        for (const SlotCell& cell : slotCells) {
+            const zltest::Snapshot* screen = firstShowing(r, cell.marker);
+            ASSERT_NE(screen, nullptr) << cell.what << ": no screen shows " << cell.marker;
+            int row = cell.row, column = cell.column;
+            if (cell.anchor) {
+                std::tie(row, column) = find(*screen, cell.anchor);
+                ASSERT_GE(row, 0) << cell.what << ": " << cell.anchor << " not shown";
+                column += cell.offset;
+            } else if (cell.atCursor) {
+                row = screen->cursorRow;
+                column = screen->cursorColumn;
+            }
+            EXPECT_EQ(int(screen->attr(row, column)), int(slots[cell.slot]))
+                << cell.what << " (slot " << cell.slot << ") at " << row << "," << column;
+        }
+    }
 }
 
 }  // namespace
