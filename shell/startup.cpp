@@ -227,6 +227,8 @@ void abandonCommand(int code) {
 
 void programEntry(int argc, char** argv) {
     dos::startMachine();
+    // SIGTERM and SIGHUP end the program, but only after the exit clean-up.
+    dos::setExitRequestHandler([](int) { exitCleanUp(); });
     checkProcessor();
     dos::startDrives();
     dos::startMemory();
