@@ -15,6 +15,7 @@
 
 #include "config/settings.h"
 #include "dos/bios.h"
+#include "dos/cp437.h"
 #include "shell/shell.h"
 #include "ui/screen.h"
 
@@ -22,28 +23,8 @@ namespace zltest {
 
 namespace {
 
-// clang-format off
-constexpr char16_t cp437[256] = {
-    u' ',  u'☺', u'☻', u'♥', u'♦', u'♣', u'♠', u'•', u'◘', u'○', u'◙', u'♂', u'♀', u'♪', u'♫', u'☼',
-    u'►', u'◄', u'↕', u'‼', u'¶', u'§', u'▬', u'↨', u'↑', u'↓', u'→', u'←', u'∟', u'↔', u'▲', u'▼',
-    u' ', u'!', u'"', u'#', u'$', u'%', u'&', u'\'', u'(', u')', u'*', u'+', u',', u'-', u'.', u'/',
-    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
-    u'@', u'A', u'B', u'C', u'D', u'E', u'F', u'G', u'H', u'I', u'J', u'K', u'L', u'M', u'N', u'O',
-    u'P', u'Q', u'R', u'S', u'T', u'U', u'V', u'W', u'X', u'Y', u'Z', u'[', u'\\', u']', u'^', u'_',
-    u'`', u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i', u'j', u'k', u'l', u'm', u'n', u'o',
-    u'p', u'q', u'r', u's', u't', u'u', u'v', u'w', u'x', u'y', u'z', u'{', u'|', u'}', u'~', u'⌂',
-    u'Ç', u'ü', u'é', u'â', u'ä', u'à', u'å', u'ç', u'ê', u'ë', u'è', u'ï', u'î', u'ì', u'Ä', u'Å',
-    u'É', u'æ', u'Æ', u'ô', u'ö', u'ò', u'û', u'ù', u'ÿ', u'Ö', u'Ü', u'¢', u'£', u'¥', u'₧', u'ƒ',
-    u'á', u'í', u'ó', u'ú', u'ñ', u'Ñ', u'ª', u'º', u'¿', u'⌐', u'¬', u'½', u'¼', u'¡', u'«', u'»',
-    u'░', u'▒', u'▓', u'│', u'┤', u'╡', u'╢', u'╖', u'╕', u'╣', u'║', u'╗', u'╝', u'╜', u'╛', u'┐',
-    u'└', u'┴', u'┬', u'├', u'─', u'┼', u'╞', u'╟', u'╚', u'╔', u'╩', u'╦', u'╠', u'═', u'╬', u'╧',
-    u'╨', u'╤', u'╥', u'╙', u'╘', u'╒', u'╓', u'╫', u'╪', u'┘', u'┌', u'█', u'▄', u'▌', u'▐', u'▀',
-    u'α', u'ß', u'Γ', u'π', u'Σ', u'σ', u'µ', u'τ', u'Φ', u'Θ', u'Ω', u'δ', u'∞', u'φ', u'ε', u'∩',
-    u'≡', u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈', u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u' ',
-};
-// clang-format on
 
-void appendUtf8(std::string& out, char16_t c) {
+void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -63,7 +44,7 @@ Snapshot snapshotOf(const std::uint8_t* cells) {
             std::uint8_t ch = cells[r * 160 + c * 2];
             s.characters[r][c] = ch;
             s.attributes[r][c] = cells[r * 160 + c * 2 + 1];
-            appendUtf8(s.rows[r], cp437[ch]);
+            appendUtf8(s.rows[r], dos::cp437ToUnicode(ch));
         }
     }
     dos::CursorInfo cursor = dos::readCursor(0);
@@ -158,7 +139,7 @@ void readLog(const std::string& path, Result& result) {
             for (int r = 0; r < 25; ++r) {
                 s.characters[r] = chars[r];
                 s.attributes[r] = attrs[r];
-                for (int c = 0; c < 80; ++c) appendUtf8(s.rows[r], cp437[cells[r * 160 + c * 2]]);
+                for (int c = 0; c < 80; ++c) appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
             }
             readValue(in, s.cursorRow);
             readValue(in, s.cursorColumn);
