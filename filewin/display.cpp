@@ -169,7 +169,8 @@ void drawHeaderFrame() {
     for (int column : {0, 12, 79})
         ui::putCharAt(2, column, 0xBA);
     ui::putCharAt(3, 0, 0xBA);
-    ui::putCharAt(3, 12, 0xC8);
+    ui::putRepeated(' ', 11);
+    ui::putChar(0xC8);
     ui::putRepeated(0xCD, 66);
     putAt(3, 19, "╦═ Files ");
     putAt(3, 61, "╦═ Selection ");
@@ -298,7 +299,9 @@ void drawEntryAt(int index, int highlight) {
 
 void drawNoFiles(int highlight) {
     ColorSlot previous = ui::selectColor(highlight ? ui::HighlightedText : ui::NormalText);
-    ui::putTextAt(current.listTop + 1, 35, "No files!");
+    // Below the first list row, unless the window has only that one row.
+    int row = current.listTop + (current.listRows > 1 ? 1 : 0);
+    ui::putTextAt(row, 35, "No files!");
     ui::selectColor(previous);
 }
 
