@@ -645,6 +645,11 @@ TEST_F(FileWindowTerminal, F9F10GoRoundTheRingAndF8Closes) {
         {{"F8"}, "C:\\", {{7, t("C:\\WORK")}, {16, t("C:\\")}}, "GAMES\\ at 17,1"},
         {{"F7", "Enter"}, "C:\\GAMES", {{7, t("C:\\WORK")}, {13, t("C:\\")}, {19, t("C:\\GAMES")}},
          "No files! at 21,35"},
+        // Leaving an empty window draws its "No files!" plain.
+        {{"F9"}, "C:\\WORK", {{7, t("C:\\WORK")}, {13, t("C:\\")}, {19, t("C:\\GAMES")}},
+         "ALPHA.TXT at 8,1"},
+        {{"F10"}, "C:\\GAMES", {{7, t("C:\\WORK")}, {13, t("C:\\")}, {19, t("C:\\GAMES")}},
+         "No files! at 21,35"},
         {{"F8"}, "C:\\", {{7, t("C:\\WORK")}, {16, t("C:\\")}}, "GAMES\\ at 17,1"},
         {{"F10"}, "C:\\WORK", {{7, t("C:\\WORK")}, {16, t("C:\\")}}, "ALPHA.TXT at 8,1"},
         {{"F8"}, "C:\\", {}, "GAMES\\ at 7,1"},
@@ -663,6 +668,37 @@ TEST_F(FileWindowTerminal, F9F10GoRoundTheRingAndF8Closes) {
         expectHighlight(step.highlight);
     }
     EXPECT_EQ(bells(), 0);
+}
+
+// A window whose directory has gone stays current with its old list when
+// F9 or F8 makes it current, after "Unable to read specified directory: ".
+TEST_F(FileWindowTerminal, SwitchingToAWindowWhoseDirectoryHasGone) {
+    start();
+    for (const char* key : {"F7", "Right", "Enter", "F9"})
+        tmux().keys(key);
+    expectRows({{2, "║TEST VOL 1 ║ " + padded("C:\\WORK", 65) + "║"},
+                {16, titleLine("C:\\WORK\\DOCS")}});
+    expectHighlight("ALPHA.TXT at 8,1");
+    std::filesystem::remove_all(disk_ + "/WORK/DOCS");
+    const std::string message = "Unable to read specified directory: No such file or directory";
+    for (const char* key : {"F9", "F8"}) {
+        SCOPED_TRACE(key);
+        if (std::string(key) == "F8") {
+            tmux().keys("F10");
+            expectRows({{2, "║TEST VOL 1 ║ " + padded("C:\\WORK", 65) + "║"}});
+            expectHighlight("ALPHA.TXT at 8,1");
+        }
+        tmux().keys(key);
+        ASSERT_TRUE(tmux().waitForText(message)) << tmux().screenText();
+        tmux().keys("Escape");
+        EXPECT_TRUE(TmuxSession::waitFor(
+            [&] { return tmux().screenText().find(message) == std::string::npos; }));
+        expectRows({{2, "║TEST VOL 1 ║ " + padded("C:\\WORK\\DOCS", 65) + "║"}, {24, readyRow}});
+    }
+    // F8 left one window: the one with the old list of the missing directory.
+    EXPECT_EQ(titleLines(), (std::map<int, std::string>{}));
+    expectRows({{7, listRow("  NOTE.TXT")}});
+    expectHighlight("NOTE.TXT at 7,1");
 }
 
 // "Expand" (Windows menu, E) keeps only the current window, which takes the
