@@ -87,7 +87,7 @@ void makeDisk(const std::string& root) {
 
 // The drive's cluster: the block size of its file system, at most 32768.
 unsigned long clusterOf(const std::string& root) {
-    struct statvfs fs{};
+    struct statvfs fs {};
     if (statvfs(root.c_str(), &fs) != 0) return 0;
     unsigned long cluster = fs.f_bsize ? fs.f_bsize : fs.f_frsize;
     return std::min(cluster, 32768UL);
@@ -136,8 +136,8 @@ std::string titleLine(const std::string& path) {
 
 const std::string readyRow =
     "╚╡ Ready!                   │  Press F1 for Help  │ Verify: OFF               ╞╝";
-const std::string headingRow = listRow(
-    "      NAME           USED  ALLOCATED     DATE         TIME      R H S A DIR   ");
+const std::string headingRow =
+    listRow("      NAME           USED  ALLOCATED     DATE         TIME      R H S A DIR   ");
 
 std::string searchRow(const std::string& text) {
     return "╚╡ " + padded(text, 25) + "Find File: ALPHANUMERIC searches, ESC/other quits ╞╝";
@@ -151,9 +151,10 @@ class StyledScreen {
             std::vector<std::pair<std::string, std::string>> cells;
             for (std::size_t i = 0; i < row.size();) {
                 if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
-                    std::size_t end = row.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-                                                        "abcdefghijklmnopqrstuvwxyz{|}~",
-                                                        i + 2);
+                    std::size_t end = row.find_first_of(
+                        "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                        "abcdefghijklmnopqrstuvwxyz{|}~",
+                        i + 2);
                     if (end == std::string::npos) break;
                     if (row[end] == 'm') apply(row.substr(i + 2, end - i - 2));
                     i = end + 1;
@@ -352,11 +353,12 @@ const std::string blankRow = listRow("");
 // the totals' places, the SELECTED figures and the selection criteria; the
 // frame in one colour and every field in another.
 TEST_F(FileWindowTerminal, HeaderShowsLabelPathTotalsAndCriteria) {
+    // clang-format off
     struct Case {
         const char* directory;
         std::vector<std::string> arguments;
         const char* path;
-        const char* selected;  // the 30 columns from column 31
+        const char* selected;  // the 29 columns from column 31
         const char* mask;      // the 11 columns from column 68
     } cases[] = {
         {"WORK", {}, "C:\\WORK", "   10 FILES     2099640 BYTES", "           "},
@@ -364,6 +366,7 @@ TEST_F(FileWindowTerminal, HeaderShowsLabelPathTotalsAndCriteria) {
         {"WORK", {"/m", "*.TXT"}, "C:\\WORK", "    4 FILES       66875 BYTES", " *.TXT     "},
         {".", {}, "C:\\", "    2 FILES           0 BYTES", "           "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.directory) + " " +
                      (c.arguments.empty() ? "" : c.arguments[0] + " " + c.arguments[1]));
@@ -375,8 +378,8 @@ TEST_F(FileWindowTerminal, HeaderShowsLabelPathTotalsAndCriteria) {
         EXPECT_EQ(rows[2], "║TEST VOL 1 ║ " + padded(c.path, 65) + "║");
         EXPECT_EQ(rows[3], "║           ╚══════╦═ Files " + repeat("═", 33) + "╦═ Selection " +
                                repeat("═", 5) + "╣");
-        EXPECT_EQ(rows[6], "╠" + repeat("═", 18) + "╩" + repeat("═", 41) + "╩" +
-                               repeat("═", 17) + "╣");
+        EXPECT_EQ(rows[6],
+                  "╠" + repeat("═", 18) + "╩" + repeat("═", 41) + "╩" + repeat("═", 17) + "╣");
         EXPECT_EQ(rows[24], readyRow);
 
         // The drive's totals come from the host; they stand right-aligned in
@@ -484,6 +487,7 @@ TEST_F(FileWindowTerminal, FiveColumnsThenAltICyclesTheExtraInformation) {
 // first list row and the highlight; F3 in the root beeps and changes nothing.
 TEST_F(FileWindowTerminal, EnterAndF4LogIntoDirectoriesF3GoesUp) {
     start();
+    // clang-format off
     struct Step {
         std::vector<std::string> keys;
         const char* path;
@@ -509,6 +513,7 @@ TEST_F(FileWindowTerminal, EnterAndF4LogIntoDirectoriesF3GoesUp) {
         {{"F3", "Right", "Enter"}, "C:\\WORK", "   10 FILES     2099640 BYTES", namesRow7,
          "ALPHA.TXT at 7,1", 0},
     };
+    // clang-format on
     int rung = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.path + std::string(" after ") + step.keys.front());
@@ -529,6 +534,7 @@ TEST_F(FileWindowTerminal, EnterAndF4LogIntoDirectoriesF3GoesUp) {
 // nothing beeps; Esc ends the search, an extended key ends it and acts.
 TEST_F(FileWindowTerminal, SpeedSearchMovesTheHighlightAndShowsTheText) {
     start();
+    // clang-format off
     struct Step {
         const char* key;
         std::string status;
@@ -547,6 +553,7 @@ TEST_F(FileWindowTerminal, SpeedSearchMovesTheHighlightAndShowsTheText) {
         {"=", searchRow("="), "EMPTY.LOG at 8,16", 0},
         {"m", searchRow("=M"), "MID.BIN at 7,31", 0},
     };
+    // clang-format on
     int rung = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.key);
@@ -614,6 +621,7 @@ TEST_F(FileWindowTerminal, F7OpensUpToSixWindowsWithTheirRowSplits) {
 TEST_F(FileWindowTerminal, F9F10GoRoundTheRingAndF8Closes) {
     start();
     auto t = [](const char* path) { return titleLine(path); };
+    // clang-format off
     struct Step {
         std::vector<std::string> keys;
         const char* path;
@@ -655,6 +663,7 @@ TEST_F(FileWindowTerminal, F9F10GoRoundTheRingAndF8Closes) {
         {{"F8"}, "C:\\", {}, "GAMES\\ at 7,1"},
         {{"F8", "F9", "F10", "Right"}, "C:\\", {}, "WORK\\ at 7,16"},
     };
+    // clang-format on
     for (const Step& step : steps) {
         std::string keys;
         for (const std::string& key : step.keys)
@@ -676,8 +685,8 @@ TEST_F(FileWindowTerminal, SwitchingToAWindowWhoseDirectoryHasGone) {
     start();
     for (const char* key : {"F7", "Right", "Enter", "F9"})
         tmux().keys(key);
-    expectRows({{2, "║TEST VOL 1 ║ " + padded("C:\\WORK", 65) + "║"},
-                {16, titleLine("C:\\WORK\\DOCS")}});
+    expectRows(
+        {{2, "║TEST VOL 1 ║ " + padded("C:\\WORK", 65) + "║"}, {16, titleLine("C:\\WORK\\DOCS")}});
     expectHighlight("ALPHA.TXT at 8,1");
     std::filesystem::remove_all(disk_ + "/WORK/DOCS");
     const std::string message = "Unable to read specified directory: No such file or directory";
@@ -708,6 +717,7 @@ TEST_F(FileWindowTerminal, ExpandKeepsTheCurrentWindowAlone) {
     start();
     auto t = [](const char* path) { return titleLine(path); };
     std::string noteNames = listRow("  NOTE.TXT");
+    // clang-format off
     struct Step {
         std::vector<std::string> keys;
         std::map<int, std::string> titles;
@@ -740,6 +750,7 @@ TEST_F(FileWindowTerminal, ExpandKeepsTheCurrentWindowAlone) {
         // Expanding the window without it lets the heading row go.
         {{"w", "e"}, {}, {{7, noteNames}, {8, blankRow}, {16, blankRow}}, "NOTE.TXT at 7,1"},
     };
+    // clang-format on
     for (const Step& step : steps) {
         std::string keys;
         for (const std::string& key : step.keys)
