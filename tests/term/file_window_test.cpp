@@ -1,0 +1,770 @@
+// build/zelvaran's file windows in tmux at 80 x 25, on a drive C: made of a
+// small fixture directory: the header, the entry layouts, logging in and
+// out, the speed search and the ring of windows.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+using term_test::TmuxSession;
+
+// One fixture entry: a path below the drive root, its size (-1 for a
+// directory) and its modification time in UTC.
+struct FixtureEntry {
+    const char* path;
+    long size;
+    const char* stamp;
+    bool readOnly = false;
+};
+
+// Directories come after their contents, so that writing the contents does
+// not move the directories' times again.
+// clang-format off
+const FixtureEntry fixture[] = {
+    {"WORK/ALPHA.TXT",     1234,   "1988-03-07 21:05:30"},
+    {"WORK/BIG.DAT",       999999, "1999-12-25 00:30:08"},
+    {"WORK/EMPTY.LOG",     0,      "2000-01-01 12:00:00"},
+    {"WORK/MID.BIN",       32768,  "2007-07-04 13:14:16"},
+    {"WORK/NEAR.DAT",      999998, "1980-01-01 00:00:00"},
+    {"WORK/README.TXT",    5,      "2024-02-29 23:59:58"},
+    {"WORK/RONLY.TXT",     65536,  "1992-10-10 10:10:10", true},
+    {"WORK/ZED.TXT",       100,    "2010-11-12 01:02:04"},
+    {"WORK/DOCS/NOTE.TXT", 12,     "2001-01-01 01:01:01"},
+    {"WORK/SRC/MAIN.C",    7,      "2002-02-02 02:02:02"},
+    {"WORK/DOCS",          -1,     "1995-06-15 09:41:02"},
+    {"WORK/SRC",           -1,     "2012-08-09 16:17:18"},
+    {"WORK",               -1,     "2003-03-03 03:03:02"},
+    {"GAMES",              -1,     "1990-05-05 05:05:04"},
+};
+// clang-format on
+
+std::time_t utcTime(const char* stamp) {
+    std::tm tm{};
+    std::sscanf(stamp, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                &tm.tm_min, &tm.tm_sec);
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    return timegm(&tm);
+}
+
+void makeDisk(const std::string& root) {
+    namespace fs = std::filesystem;
+    fs::create_directories(root);
+    std::ofstream(root + "/.windows-label") << "Test Vol 1\n";
+    for (const FixtureEntry& e : fixture) {
+        std::string path = root + "/" + e.path;
+        if (e.size < 0) {
+            fs::create_directories(path);
+            continue;
+        }
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << std::string(static_cast<std::size_t>(e.size), 'x');
+    }
+    for (const FixtureEntry& e : fixture) {
+        std::string path = root + "/" + e.path;
+        if (e.readOnly) chmod(path.c_str(), 0444);
+        utimbuf times{utcTime(e.stamp), utcTime(e.stamp)};
+        utime(path.c_str(), &times);
+    }
+}
+
+// The drive's cluster: the block size of its file system, at most 32768.
+unsigned long clusterOf(const std::string& root) {
+    struct statvfs fs {};
+    if (statvfs(root.c_str(), &fs) != 0) return 0;
+    unsigned long cluster = fs.f_bsize ? fs.f_bsize : fs.f_frsize;
+    return std::min(cluster, 32768UL);
+}
+
+// Screen cells of one captured row (UTF-8 characters).
+std::vector<std::string> cellsOf(const std::string& row) {
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < row.size();) {
+        unsigned char lead = static_cast<unsigned char>(row[i]);
+        std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        cells.push_back(row.substr(i, n));
+        i += n;
+    }
+    return cells;
+}
+
+std::string span(const std::string& row, int column, int width) {
+    std::vector<std::string> cells = cellsOf(row);
+    std::string text;
+    for (int c = column; c < column + width && c < static_cast<int>(cells.size()); ++c)
+        text += cells[c];
+    return text;
+}
+
+std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+// A list row of a window: the borders around 78 columns of text.
+std::string listRow(const std::string& text) {
+    return "║" + padded(text, 78) + "║";
+}
+
+std::string titleLine(const std::string& path) {
+    return "╠╡ " + path + " ╞" + repeat("═", 74 - static_cast<int>(path.size())) + "╣";
+}
+
+const std::string readyRow =
+    "╚╡ Ready!                   │  Press F1 for Help  │ Verify: OFF               ╞╝";
+const std::string headingRow =
+    listRow("      NAME           USED  ALLOCATED     DATE         TIME      R H S A DIR   ");
+
+std::string searchRow(const std::string& text) {
+    return "╚╡ " + padded(text, 25) + "Find File: ALPHANUMERIC searches, ESC/other quits ╞╝";
+}
+
+// The SGR state of every cell of a screen captured with escapes.
+class StyledScreen {
+  public:
+    explicit StyledScreen(const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) {
+            std::vector<std::pair<std::string, std::string>> cells;
+            for (std::size_t i = 0; i < row.size();) {
+                if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
+                    std::size_t end = row.find_first_of(
+                        "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                        "abcdefghijklmnopqrstuvwxyz{|}~",
+                        i + 2);
+                    if (end == std::string::npos) break;
+                    if (row[end] == 'm') apply(row.substr(i + 2, end - i - 2));
+                    i = end + 1;
+                    continue;
+                }
+                unsigned char lead = static_cast<unsigned char>(row[i]);
+                std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                cells.emplace_back(row.substr(i, n), key());
+                i += n;
+            }
+            rows_.push_back(std::move(cells));
+        }
+    }
+    std::string style(int row, int column) const {
+        if (row >= static_cast<int>(rows_.size()) || column >= static_cast<int>(rows_[row].size()))
+            return "?";
+        return rows_[row][column].second;
+    }
+    std::string text(int row, int column) const {
+        if (row >= static_cast<int>(rows_.size()) || column >= static_cast<int>(rows_[row].size()))
+            return "";
+        return rows_[row][column].first;
+    }
+
+  private:
+    void apply(const std::string& parameters) {
+        std::vector<int> codes;
+        std::stringstream in(parameters);
+        for (std::string item; std::getline(in, item, ';');)
+            codes.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
+        if (codes.empty()) codes.push_back(0);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            int c = codes[i];
+            auto extended = [&](std::string& colour) {
+                colour = std::to_string(c);
+                std::size_t more = i + 1 < codes.size() && codes[i + 1] == 2 ? 4 : 2;
+                for (std::size_t k = 0; k < more && i + 1 < codes.size(); ++k)
+                    colour += ";" + std::to_string(codes[++i]);
+            };
+            if (c == 0) {
+                fg_ = bg_ = "";
+                attributes_.clear();
+            } else if (c == 38) {
+                extended(fg_);
+            } else if (c == 48) {
+                extended(bg_);
+            } else if ((c >= 30 && c <= 37) || c == 39 || (c >= 90 && c <= 97)) {
+                fg_ = c == 39 ? "" : std::to_string(c);
+            } else if ((c >= 40 && c <= 47) || c == 49 || (c >= 100 && c <= 107)) {
+                bg_ = c == 49 ? "" : std::to_string(c);
+            } else if (c == 22) {
+                attributes_.erase(1);
+                attributes_.erase(2);
+            } else if (c > 20 && c < 30) {
+                attributes_.erase(c - 20);
+            } else {
+                attributes_.insert(c);
+            }
+        }
+    }
+    std::string key() const {
+        std::string k = fg_ + "/" + bg_;
+        for (int a : attributes_)
+            k += "/" + std::to_string(a);
+        return k;
+    }
+
+    std::vector<std::vector<std::pair<std::string, std::string>>> rows_;
+    std::string fg_, bg_;
+    std::set<int> attributes_;
+};
+
+std::string zelvaran() {
+    return term_test::buildDir() + "/zelvaran";
+}
+
+class FileWindowTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+        freshSession();
+    }
+
+    // A new terminal with a new fixture drive.
+    void freshSession() {
+        tmux_.reset();
+        tmux_ = std::make_unique<TmuxSession>();
+        disk_ = tmux_->directory() + "/disk";
+        makeDisk(disk_);
+        // Every bell of the pane adds one to the option @bells.
+        tmux_->tmux("set -g @bells 0 \\; set-hook -g alert-bell " +
+                    term_test::shellQuote("set -gF @bells \"#{e|+:#{@bells},1}\""));
+    }
+
+    TmuxSession& tmux() { return *tmux_; }
+
+    // Starts the program in `directory` of the fixture drive and passes the
+    // startup screen.
+    void start(const std::string& directory = "WORK",
+               const std::vector<std::string>& arguments = {}) {
+        std::string line = "cd " + disk_ + "/" + directory + " && TZ=UTC ZLDRIVES=C=" + disk_ +
+                           " ZLFILES=" + disk_ + " " + zelvaran();
+        for (const std::string& argument : arguments)
+            line += " " + term_test::shellQuote(argument);
+        tmux().typeLine(line);
+        ASSERT_TRUE(tmux().waitForText("Press any key to continue"));
+        tmux().keys("a");
+        ASSERT_TRUE(TmuxSession::waitFor([&] { return tmux().row(24) == readyRow; }))
+            << tmux().screenText();
+    }
+
+    int bells() { return std::atoi(tmux().format("#{@bells}").c_str()); }
+
+    // Waits until the rows show the expected texts, then checks each.
+    void expectRows(const std::map<int, std::string>& expected) {
+        auto matches = [&] {
+            std::vector<std::string> rows = tmux().screen();
+            for (const auto& [row, text] : expected)
+                if (row >= static_cast<int>(rows.size()) || rows[row] != text) return false;
+            return true;
+        };
+        TmuxSession::waitFor(matches);
+        std::vector<std::string> rows = tmux().screen();
+        for (const auto& [row, text] : expected)
+            EXPECT_EQ(row < static_cast<int>(rows.size()) ? rows[row] : "", text) << "row " << row;
+    }
+
+    // The rows of the window area that hold title lines, with their texts.
+    std::map<int, std::string> titleLines() {
+        std::map<int, std::string> titles;
+        std::vector<std::string> rows = tmux().screen();
+        for (int r = 7; r <= 23 && r < static_cast<int>(rows.size()); ++r)
+            if (rows[r].rfind("╠╡ ", 0) == 0) titles[r] = rows[r];
+        return titles;
+    }
+
+    // The texts drawn in another style than the plain entries inside the
+    // window area (title lines and the extra-info heading left out), each as
+    // its first word with the row and column where it starts: the highlight.
+    std::vector<std::string> highlighted() {
+        std::vector<std::string> rows = tmux().screen(true);
+        std::vector<std::string> plain = tmux().screen();
+        StyledScreen screen(rows);
+        std::vector<int> listRows;
+        for (int r = 7; r <= 23 && r < static_cast<int>(plain.size()); ++r)
+            if (plain[r].rfind("╠╡ ", 0) != 0 && plain[r] != headingRow) listRows.push_back(r);
+        std::map<std::string, int> counts;
+        for (int r : listRows)
+            for (int c = 1; c <= 78; ++c)
+                ++counts[screen.style(r, c)];
+        std::string normal;
+        int most = -1;
+        for (const auto& [style, n] : counts)
+            if (n > most) {
+                most = n;
+                normal = style;
+            }
+        std::vector<std::string> found;
+        for (int r : listRows)
+            for (int c = 1; c <= 78;) {
+                if (screen.style(r, c) == normal) {
+                    ++c;
+                    continue;
+                }
+                int start = c;
+                std::string text;
+                for (; c <= 78 && screen.style(r, c) != normal; ++c)
+                    text += screen.text(r, c);
+                std::size_t first = text.find_first_not_of(' ');
+                text = first == std::string::npos ? "" : text.substr(first);
+                text = text.substr(0, text.find("  "));
+                found.push_back(text + " at " + std::to_string(r) + "," + std::to_string(start));
+            }
+        return found;
+    }
+
+    void expectHighlight(const std::string& expected) {
+        std::vector<std::string> want{expected};
+        TmuxSession::waitFor([&] { return highlighted() == want; });
+        EXPECT_EQ(highlighted(), want);
+    }
+
+    std::string disk_;
+
+  private:
+    std::unique_ptr<TmuxSession> tmux_;
+};
+
+// clang-format off
+const std::string namesRow7 = listRow("  ALPHA.TXT      DOCS\\          MID.BIN        README.TXT     SRC\\");
+const std::string namesRow8 = listRow("  BIG.DAT        EMPTY.LOG      NEAR.DAT       RONLY.TXT      ZED.TXT");
+const std::string blankRow = listRow("");
+// clang-format on
+
+// Rows 1 to 6 and the status line: the frame, the volume label, the path,
+// the totals' places, the SELECTED figures and the selection criteria; the
+// frame in one colour and every field in another.
+TEST_F(FileWindowTerminal, HeaderShowsLabelPathTotalsAndCriteria) {
+    // clang-format off
+    struct Case {
+        const char* directory;
+        std::vector<std::string> arguments;
+        const char* path;
+        const char* selected;  // the 29 columns from column 31
+        const char* mask;      // the 11 columns from column 68
+    } cases[] = {
+        {"WORK", {}, "C:\\WORK", "   10 FILES     2099640 BYTES", "           "},
+        {"WORK", {"/M", "~*.txt"}, "C:\\WORK", "    6 FILES     2032765 BYTES", "~*.TXT     "},
+        {"WORK", {"/m", "*.TXT"}, "C:\\WORK", "    4 FILES       66875 BYTES", " *.TXT     "},
+        {".", {}, "C:\\", "    2 FILES           0 BYTES", "           "},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.directory) + " " +
+                     (c.arguments.empty() ? "" : c.arguments[0] + " " + c.arguments[1]));
+        if (&c != cases) freshSession();
+        start(c.directory, c.arguments);
+        std::vector<std::string> rows = tmux().screen();
+        ASSERT_GE(rows.size(), 25u);
+        EXPECT_EQ(rows[1], "╔═ Volume ══╦═ Path " + repeat("═", 59) + "╗");
+        EXPECT_EQ(rows[2], "║TEST VOL 1 ║ " + padded(c.path, 65) + "║");
+        EXPECT_EQ(rows[3], "║           ╚══════╦═ Files " + repeat("═", 33) + "╦═ Selection " +
+                               repeat("═", 5) + "╣");
+        EXPECT_EQ(rows[6],
+                  "╠" + repeat("═", 18) + "╩" + repeat("═", 41) + "╩" + repeat("═", 17) + "╣");
+        EXPECT_EQ(rows[24], readyRow);
+
+        // The drive's totals come from the host; they stand right-aligned in
+        // ten columns from column 2.
+        std::regex number(" *[0-9]*[0-9]");
+        unsigned long long figures[2] = {};
+        for (int r : {4, 5}) {
+            std::string field = span(rows[r], 2, 10);
+            EXPECT_TRUE(std::regex_match(field, number)) << "row " << r << ": " << rows[r];
+            figures[r - 4] = std::strtoull(field.c_str(), nullptr, 10);
+            EXPECT_EQ(span(rows[r], 0, 2), "║ ");
+        }
+        EXPECT_GE(figures[0], figures[1]) << "TOTAL below FREE";
+        EXPECT_EQ(span(rows[4], 12, 68),
+                  std::string(" TOTAL ║ SELECTED: ") + c.selected + " ║ MSK: " + c.mask + "║");
+        EXPECT_EQ(span(rows[5], 12, 68),
+                  " FREE  ║ TAGGED:       0 FILES           0 BYTES ║ ATR: N R . . A D║");
+
+        // The frame's texts, their blanks included, in the frame's colour;
+        // the fields and the cells no frame text covers in the colour of the
+        // blanked screen; the status line's inside in the status colour.
+        StyledScreen styles(tmux().screen(true));
+        std::string frame = styles.style(1, 0);
+        std::string field = styles.style(2, 1);
+        EXPECT_NE(frame, field);
+        auto inField = [](int row, int column) {
+            if (row == 2) return (column >= 1 && column <= 11) || (column >= 13 && column <= 78);
+            if (row == 4 || row == 5)
+                return (column >= 2 && column <= 11) || (column >= 31 && column <= 35) ||
+                       (column >= 44 && column <= 53) || (column >= 67 && column <= 78);
+            return false;
+        };
+        std::string wrong;
+        for (int r = 1; r <= 6; ++r)
+            for (int col = 0; col < 80; ++col)
+                if (styles.style(r, col) != (inField(r, col) ? field : frame))
+                    wrong += " " + std::to_string(r) + "," + std::to_string(col);
+        EXPECT_EQ(wrong, "") << "cells in the wrong colour";
+        std::string status = styles.style(24, 2);
+        EXPECT_NE(status, frame);
+        std::string statusWrong;
+        for (int col = 0; col < 80; ++col) {
+            bool end = col < 2 || col > 77;
+            if (styles.style(24, col) != (end ? frame : status))
+                statusWrong += " " + std::to_string(col);
+        }
+        EXPECT_EQ(statusWrong, "") << "status line cells in the wrong colour";
+    }
+}
+
+// Five columns of names down the columns, then Alt-I: one column with sizes,
+// allocated sizes, dates, times and attributes under the heading; two
+// columns with sizes, dates and times; names again.
+TEST_F(FileWindowTerminal, FiveColumnsThenAltICyclesTheExtraInformation) {
+    start();
+    expectRows({{7, namesRow7}, {8, namesRow8}, {9, blankRow}, {23, blankRow}});
+    expectHighlight("ALPHA.TXT at 7,1");
+
+    unsigned long cluster = clusterOf(disk_);
+    ASSERT_GT(cluster, 0u);
+    // "@" stands for the allocated size: the size rounded up to whole clusters.
+    auto allocated = [&](std::string line, unsigned long size) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%11lu", (size + cluster - 1) / cluster * cluster);
+        return listRow(line.replace(line.find('@'), 1, field));
+    };
+    tmux().keys("M-i");
+    // clang-format off
+    expectRows({
+        {7, headingRow},
+        {8, allocated("  ALPHA.TXT          1234@    3/07/88    9:05:30 pm   . . . A", 1234)},
+        {9, allocated("  BIG.DAT          999999@   12/25/99   12:30:08 am   . . . A", 999999)},
+        {10, listRow("  DOCS\\             <DIR>      <DIR>    6/15/95    9:41:02 am   . . . . DIR")},
+        {11, listRow("  EMPTY.LOG             0          0    1/01/00   12:00:00 pm   . . . A")},
+        {12, listRow("  MID.BIN           32768      32768    7/04/07    1:14:16 pm   . . . A")},
+        {13, allocated("  NEAR.DAT         999998@    1/01/80   12:00:00 am   . . . A", 999998)},
+        {14, allocated("  README.TXT            5@    2/29/24   11:59:58 pm   . . . A", 5)},
+        {15, listRow("  RONLY.TXT         65536      65536   10/10/92   10:10:10 am   R . . A")},
+        {16, listRow("  SRC\\              <DIR>      <DIR>    8/09/12    4:17:18 pm   . . . . DIR")},
+        {17, allocated("  ZED.TXT             100@   11/12/10    1:02:04 am   . . . A", 100)},
+        {18, blankRow},
+    });
+    // clang-format on
+    expectHighlight("ALPHA.TXT at 8,1");
+
+    tmux().keys("M-i");
+    // clang-format off
+    expectRows({
+        {7,  listRow("  ALPHA.TXT      1234  3/07/88  9:05p    NEAR.DAT     999998  1/01/80 12:00a")},
+        {8,  listRow("  BIG.DAT        976k 12/25/99 12:30a    README.TXT        5  2/29/24 11:59p")},
+        {9,  listRow("  DOCS\\         <DIR>  6/15/95  9:41a    RONLY.TXT     65536 10/10/92 10:10a")},
+        {10, listRow("  EMPTY.LOG         0  1/01/00 12:00p    SRC\\          <DIR>  8/09/12  4:17p")},
+        {11, listRow("  MID.BIN       32768  7/04/07  1:14p    ZED.TXT         100 11/12/10  1:02a")},
+        {12, blankRow},
+    });
+    // clang-format on
+    expectHighlight("ALPHA.TXT at 7,1");
+
+    tmux().keys("M-i");
+    expectRows({{7, namesRow7}, {8, namesRow8}, {9, blankRow}, {18, blankRow}});
+    expectHighlight("ALPHA.TXT at 7,1");
+}
+
+// Each step: keys, then the path in the header, the SELECTED figures, the
+// first list row and the highlight; F3 in the root beeps and changes nothing.
+TEST_F(FileWindowTerminal, EnterAndF4LogIntoDirectoriesF3GoesUp) {
+    start();
+    // clang-format off
+    struct Step {
+        std::vector<std::string> keys;
+        const char* path;
+        const char* selected;
+        std::string firstRow;
+        const char* highlight;
+        int bells;
+    } steps[] = {
+        {{"Right", "Enter"}, "C:\\WORK\\DOCS", "    1 FILES          12 BYTES",
+         listRow("  NOTE.TXT"), "NOTE.TXT at 7,1", 0},
+        {{"F3"}, "C:\\WORK", "   10 FILES     2099640 BYTES", namesRow7, "ALPHA.TXT at 7,1", 0},
+        {{"Right", "Right", "Right", "Right", "F4"}, "C:\\WORK\\SRC",
+         "    1 FILES           7 BYTES", listRow("  MAIN.C"), "MAIN.C at 7,1", 0},
+        {{"F3", "F3"}, "C:\\", "    2 FILES           0 BYTES", listRow("  GAMES\\         WORK\\"),
+         "GAMES\\ at 7,1", 0},
+        {{"F3"}, "C:\\", "    2 FILES           0 BYTES", listRow("  GAMES\\         WORK\\"),
+         "GAMES\\ at 7,1", 1},
+        // What the refused F3 left is what Right works on.
+        {{"Right"}, "C:\\", "    2 FILES           0 BYTES", listRow("  GAMES\\         WORK\\"),
+         "WORK\\ at 7,16", 0},
+        {{"Left", "Enter"}, "C:\\GAMES", "    0 FILES           0 BYTES", blankRow,
+         "No files! at 8,35", 0},
+        {{"F3", "Right", "Enter"}, "C:\\WORK", "   10 FILES     2099640 BYTES", namesRow7,
+         "ALPHA.TXT at 7,1", 0},
+    };
+    // clang-format on
+    int rung = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.path + std::string(" after ") + step.keys.front());
+        for (const std::string& key : step.keys)
+            tmux().keys(key);
+        rung += step.bells;
+        EXPECT_TRUE(TmuxSession::waitFor([&] { return bells() >= rung; }));
+        expectRows({{2, "║TEST VOL 1 ║ " + padded(step.path, 65) + "║"}, {7, step.firstRow}});
+        EXPECT_EQ(span(tmux().row(4), 31, 29), step.selected);
+        expectHighlight(step.highlight);
+        EXPECT_EQ(bells(), rung);
+        EXPECT_EQ(tmux().row(24), readyRow);
+    }
+}
+
+// "=" and letters: the bar goes to the first name that begins with the text,
+// which the status line shows; Backspace shortens it; a letter that matches
+// nothing beeps; Esc ends the search, an extended key ends it and acts.
+TEST_F(FileWindowTerminal, SpeedSearchMovesTheHighlightAndShowsTheText) {
+    start();
+    // clang-format off
+    struct Step {
+        const char* key;
+        std::string status;
+        const char* highlight;
+        int bells;
+    } steps[] = {
+        {"=", searchRow("="), "ALPHA.TXT at 7,1", 0},
+        {"r", searchRow("=R"), "README.TXT at 7,46", 0},
+        {"o", searchRow("=RO"), "RONLY.TXT at 8,46", 0},
+        {"BSpace", searchRow("=R"), "README.TXT at 7,46", 0},
+        {"z", searchRow("=R"), "README.TXT at 7,46", 1},
+        {"BSpace", searchRow("="), "README.TXT at 7,46", 0},
+        {"BSpace", searchRow("="), "README.TXT at 7,46", 1},
+        {"E", searchRow("=E"), "EMPTY.LOG at 8,16", 0},
+        {"Escape", readyRow, "EMPTY.LOG at 8,16", 0},
+        {"=", searchRow("="), "EMPTY.LOG at 8,16", 0},
+        {"m", searchRow("=M"), "MID.BIN at 7,31", 0},
+    };
+    // clang-format on
+    int rung = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        tmux().keys(step.key);
+        rung += step.bells;
+        EXPECT_TRUE(TmuxSession::waitFor([&] { return bells() >= rung; }));
+        expectRows({{24, step.status}});
+        expectHighlight(step.highlight);
+        EXPECT_EQ(bells(), rung);
+    }
+    // F7 ends the search and opens a window on the entry found.
+    tmux().keys("F7");
+    expectRows({{24, readyRow}, {7, titleLine("C:\\WORK")}, {16, titleLine("C:\\WORK")}});
+    expectHighlight("MID.BIN at 17,31");
+}
+
+// F7 opens windows one below the other up to six, dividing the 17 rows as
+// 17; 9 8; 6 6 5; 5 4 4 4; 4 4 3 3 3; 3 3 3 3 3 2 (title lines included);
+// the new window is current. The seventh refuses and changes nothing.
+TEST_F(FileWindowTerminal, F7OpensUpToSixWindowsWithTheirRowSplits) {
+    start();
+    const std::vector<std::vector<int>> heights = {
+        {17}, {9, 8}, {6, 6, 5}, {5, 4, 4, 4}, {4, 4, 3, 3, 3}, {3, 3, 3, 3, 3, 2}};
+    for (const std::vector<int>& split : heights) {
+        SCOPED_TRACE(std::to_string(split.size()) + " windows");
+        if (split.size() > 1) tmux().keys("F7");
+        std::map<int, std::string> expected;
+        int row = 7;
+        for (int height : split) {
+            if (split.size() > 1) expected[row] = titleLine("C:\\WORK");
+            row += height;
+        }
+        int lastListRow = row - split.back() + (split.size() > 1 ? 1 : 0);
+        TmuxSession::waitFor([&] { return titleLines() == expected; });
+        EXPECT_EQ(titleLines(), expected);
+        for (const auto& [title, text] : expected)
+            EXPECT_EQ(span(tmux().row(title + 1), 0, 12), "║  ALPHA.TXT") << "row " << title + 1;
+        if (split.size() == 1) {
+            EXPECT_EQ(tmux().row(7), namesRow7);
+        }
+        expectHighlight("ALPHA.TXT at " + std::to_string(lastListRow) + ",1");
+    }
+
+    std::string six = tmux().screenText();
+    tmux().keys("F7");
+    ASSERT_TRUE(tmux().waitForText("No more windows can be opened!"));
+    EXPECT_TRUE(TmuxSession::waitFor([&] { return bells() >= 1; }));
+    tmux().keys("Escape");
+    TmuxSession::waitFor([&] { return tmux().screenText() == six; });
+    EXPECT_EQ(tmux().screenText(), six);
+
+    // The bottom window has one list row: an empty directory's "No files!"
+    // stays inside it, and the status line keeps its texts.
+    tmux().keys("F3");
+    expectRows({{22, titleLine("C:\\")}});
+    tmux().keys("Enter");
+    expectRows({{22, titleLine("C:\\GAMES")}, {24, readyRow}});
+    expectHighlight("No files! at 23,35");
+}
+
+// F9 and F10 go round the ring (the header follows the current window, and
+// so does the DOS current directory that F3 starts from); F8 closes the
+// current window and makes the one below current, or the one above when it
+// was the bottom one.
+TEST_F(FileWindowTerminal, F9F10GoRoundTheRingAndF8Closes) {
+    start();
+    auto t = [](const char* path) { return titleLine(path); };
+    // clang-format off
+    struct Step {
+        std::vector<std::string> keys;
+        const char* path;
+        std::map<int, std::string> titles;
+        const char* highlight;
+    } steps[] = {
+        {{"F7"}, "C:\\WORK", {{7, t("C:\\WORK")}, {16, t("C:\\WORK")}}, "ALPHA.TXT at 17,1"},
+        {{"Right", "Enter"}, "C:\\WORK\\DOCS", {{7, t("C:\\WORK")}, {16, t("C:\\WORK\\DOCS")}},
+         "NOTE.TXT at 17,1"},
+        {{"F7"}, "C:\\WORK\\DOCS",
+         {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\WORK\\DOCS")}},
+         "NOTE.TXT at 20,1"},
+        {{"F3", "F3"}, "C:\\", {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\")}},
+         "GAMES\\ at 20,1"},
+        {{"F9"}, "C:\\WORK", {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\")}},
+         "ALPHA.TXT at 8,1"},
+        {{"F9"}, "C:\\WORK\\DOCS", {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\")}},
+         "NOTE.TXT at 14,1"},
+        {{"F10"}, "C:\\WORK", {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\")}},
+         "ALPHA.TXT at 8,1"},
+        {{"F10"}, "C:\\", {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\")}},
+         "GAMES\\ at 20,1"},
+        {{"F10"}, "C:\\WORK\\DOCS", {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\")}},
+         "NOTE.TXT at 14,1"},
+        {{"F3"}, "C:\\WORK", {{7, t("C:\\WORK")}, {13, t("C:\\WORK")}, {19, t("C:\\")}},
+         "ALPHA.TXT at 14,1"},
+        {{"Right", "Right", "Right", "Right", "Enter"}, "C:\\WORK\\SRC",
+         {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\SRC")}, {19, t("C:\\")}}, "MAIN.C at 14,1"},
+        {{"F8"}, "C:\\", {{7, t("C:\\WORK")}, {16, t("C:\\")}}, "GAMES\\ at 17,1"},
+        {{"F7", "Enter"}, "C:\\GAMES", {{7, t("C:\\WORK")}, {13, t("C:\\")}, {19, t("C:\\GAMES")}},
+         "No files! at 21,35"},
+        // Leaving an empty window draws its "No files!" plain.
+        {{"F9"}, "C:\\WORK", {{7, t("C:\\WORK")}, {13, t("C:\\")}, {19, t("C:\\GAMES")}},
+         "ALPHA.TXT at 8,1"},
+        {{"F10"}, "C:\\GAMES", {{7, t("C:\\WORK")}, {13, t("C:\\")}, {19, t("C:\\GAMES")}},
+         "No files! at 21,35"},
+        {{"F8"}, "C:\\", {{7, t("C:\\WORK")}, {16, t("C:\\")}}, "GAMES\\ at 17,1"},
+        {{"F10"}, "C:\\WORK", {{7, t("C:\\WORK")}, {16, t("C:\\")}}, "ALPHA.TXT at 8,1"},
+        {{"F8"}, "C:\\", {}, "GAMES\\ at 7,1"},
+        {{"F8", "F9", "F10", "Right"}, "C:\\", {}, "WORK\\ at 7,16"},
+    };
+    // clang-format on
+    for (const Step& step : steps) {
+        std::string keys;
+        for (const std::string& key : step.keys)
+            keys += key + " ";
+        SCOPED_TRACE(keys);
+        for (const std::string& key : step.keys)
+            tmux().keys(key);
+        TmuxSession::waitFor([&] { return titleLines() == step.titles; });
+        EXPECT_EQ(titleLines(), step.titles);
+        expectRows({{2, "║TEST VOL 1 ║ " + padded(step.path, 65) + "║"}});
+        expectHighlight(step.highlight);
+    }
+    EXPECT_EQ(bells(), 0);
+}
+
+// A window whose directory has gone stays current with its old list when
+// F9 or F8 makes it current, after "Unable to read specified directory: ".
+TEST_F(FileWindowTerminal, SwitchingToAWindowWhoseDirectoryHasGone) {
+    start();
+    for (const char* key : {"F7", "Right", "Enter", "F9"})
+        tmux().keys(key);
+    expectRows(
+        {{2, "║TEST VOL 1 ║ " + padded("C:\\WORK", 65) + "║"}, {16, titleLine("C:\\WORK\\DOCS")}});
+    expectHighlight("ALPHA.TXT at 8,1");
+    std::filesystem::remove_all(disk_ + "/WORK/DOCS");
+    const std::string message = "Unable to read specified directory: No such file or directory";
+    for (const char* key : {"F9", "F8"}) {
+        SCOPED_TRACE(key);
+        if (std::string(key) == "F8") {
+            tmux().keys("F10");
+            expectRows({{2, "║TEST VOL 1 ║ " + padded("C:\\WORK", 65) + "║"}});
+            expectHighlight("ALPHA.TXT at 8,1");
+        }
+        tmux().keys(key);
+        ASSERT_TRUE(tmux().waitForText(message)) << tmux().screenText();
+        tmux().keys("Escape");
+        EXPECT_TRUE(TmuxSession::waitFor(
+            [&] { return tmux().screenText().find(message) == std::string::npos; }));
+        expectRows({{2, "║TEST VOL 1 ║ " + padded("C:\\WORK\\DOCS", 65) + "║"}, {24, readyRow}});
+    }
+    // F8 left one window: the one with the old list of the missing directory.
+    EXPECT_EQ(titleLines(), (std::map<int, std::string>{}));
+    expectRows({{7, listRow("  NOTE.TXT")}});
+    expectHighlight("NOTE.TXT at 7,1");
+}
+
+// "Expand" (Windows menu, E) keeps only the current window, which takes the
+// whole window area, or all of it but the heading row when it shows
+// one-column information; the ring can grow again afterwards.
+TEST_F(FileWindowTerminal, ExpandKeepsTheCurrentWindowAlone) {
+    start();
+    auto t = [](const char* path) { return titleLine(path); };
+    std::string noteNames = listRow("  NOTE.TXT");
+    // clang-format off
+    struct Step {
+        std::vector<std::string> keys;
+        std::map<int, std::string> titles;
+        std::map<int, std::string> rows;
+        const char* highlight;
+    } steps[] = {
+        {{"F7", "F7"},
+         {{7, t("C:\\WORK")}, {13, t("C:\\WORK")}, {19, t("C:\\WORK")}},
+         {},
+         "ALPHA.TXT at 20,1"},
+        {{"F10", "Right", "Enter"},
+         {{7, t("C:\\WORK")}, {13, t("C:\\WORK\\DOCS")}, {19, t("C:\\WORK")}},
+         {},
+         "NOTE.TXT at 14,1"},
+        {{"w", "e"}, {}, {{7, noteNames}, {8, blankRow}, {13, blankRow}, {19, blankRow}},
+         "NOTE.TXT at 7,1"},
+        {{"F9", "F10", "F7"}, {{7, t("C:\\WORK\\DOCS")}, {16, t("C:\\WORK\\DOCS")}}, {},
+         "NOTE.TXT at 17,1"},
+        // One-column information in the bottom window: the top one gives
+        // its first row to the heading.
+        {{"M-i"},
+         {{8, t("C:\\WORK\\DOCS")}, {16, t("C:\\WORK\\DOCS")}},
+         {{7, headingRow}, {9, noteNames}},
+         "NOTE.TXT at 17,1"},
+        {{"w", "e"}, {}, {{7, headingRow}, {9, blankRow}, {16, blankRow}}, "NOTE.TXT at 8,1"},
+        {{"F7", "F10", "M-i", "M-i"},
+         {{8, t("C:\\WORK\\DOCS")}, {16, t("C:\\WORK\\DOCS")}},
+         {{7, headingRow}, {9, noteNames}},
+         "NOTE.TXT at 9,1"},
+        // Expanding the window without it lets the heading row go.
+        {{"w", "e"}, {}, {{7, noteNames}, {8, blankRow}, {16, blankRow}}, "NOTE.TXT at 7,1"},
+    };
+    // clang-format on
+    for (const Step& step : steps) {
+        std::string keys;
+        for (const std::string& key : step.keys)
+            keys += key + " ";
+        SCOPED_TRACE(keys);
+        for (const std::string& key : step.keys)
+            tmux().keys(key);
+        TmuxSession::waitFor([&] { return titleLines() == step.titles; });
+        EXPECT_EQ(titleLines(), step.titles);
+        expectRows(step.rows);
+        expectHighlight(step.highlight);
+        EXPECT_EQ(tmux().row(24), readyRow);
+    }
+    EXPECT_EQ(bells(), 0);
+}
+
+}  // namespace
