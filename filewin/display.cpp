@@ -299,7 +299,9 @@ void drawEntryAt(int index, int highlight) {
 
 void drawNoFiles(int highlight) {
     ColorSlot previous = ui::selectColor(highlight ? ui::HighlightedText : ui::NormalText);
-    ui::putTextAt(current.listTop + 1, 35, "No files!");
+    // Below the first list row, unless the window has only that one row.
+    int row = current.listTop + (current.listRows > 1 ? 1 : 0);
+    ui::putTextAt(row, 35, "No files!");
     ui::selectColor(previous);
 }
 
