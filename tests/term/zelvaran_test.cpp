@@ -32,6 +32,8 @@ TEST(Zelvaran, StartupScreenThenEscEndsWithTheTerminalBack) {
     if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     TmuxSession tmux;
     tmux.typeLine("cd " + tmux.directory() + " && stty -g > modes.before && echo be\"\"fore");
+    // The first line's output first: typed-ahead echo would break it apart.
+    ASSERT_TRUE(tmux.waitForText("\nbefore\n"));
     tmux.typeLine(zelvaran() + "; echo \"r\"\"c=$?\"; stty -g > modes.after");
     ASSERT_TRUE(tmux.waitForText("Press any key to continue"));
     EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
