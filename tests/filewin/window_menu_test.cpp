@@ -19,8 +19,6 @@ namespace {
 using namespace zltest;
 namespace k = shell::key;
 
-constexpr Tone errorBeep{100, 5};
-
 std::string windowProbe() {
     const filewin::FileWindow& w = filewin::current;
     std::string name;
@@ -50,7 +48,7 @@ Scenario disk(std::vector<Key> script) {
 }
 
 long countBeeps(const Result& r) {
-    return std::count(r.tones.begin(), r.tones.end(), errorBeep);
+    return countTones(r, errorBeep);
 }
 
 bool anyScreenContains(const Result& r, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,6 @@
 namespace zltest {
 
 namespace {
-
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -85,8 +85,10 @@ ChildLog childLog;
 
 void writeSnapshot(int fd, const Snapshot& s) {
     writeValue(fd, 'S');
-    for (int r = 0; r < 25; ++r) writeAll(fd, s.characters[r].data(), 80);
-    for (int r = 0; r < 25; ++r) writeAll(fd, s.attributes[r].data(), 80);
+    for (int r = 0; r < 25; ++r)
+        writeAll(fd, s.characters[r].data(), 80);
+    for (int r = 0; r < 25; ++r)
+        writeAll(fd, s.attributes[r].data(), 80);
     writeValue(fd, s.cursorRow);
     writeValue(fd, s.cursorColumn);
     writeValue(fd, s.cursorVisible);
@@ -128,8 +130,10 @@ void readLog(const std::string& path, Result& result) {
         if (kind == 'S') {
             std::uint8_t cells[4000];
             std::array<std::array<std::uint8_t, 80>, 25> chars{}, attrs{};
-            for (int r = 0; r < 25; ++r) readAll(in, chars[r].data(), 80);
-            for (int r = 0; r < 25; ++r) readAll(in, attrs[r].data(), 80);
+            for (int r = 0; r < 25; ++r)
+                readAll(in, chars[r].data(), 80);
+            for (int r = 0; r < 25; ++r)
+                readAll(in, attrs[r].data(), 80);
             for (int r = 0; r < 25; ++r)
                 for (int c = 0; c < 80; ++c) {
                     cells[r * 160 + c * 2] = chars[r][c];
@@ -139,7 +143,8 @@ void readLog(const std::string& path, Result& result) {
             for (int r = 0; r < 25; ++r) {
                 s.characters[r] = chars[r];
                 s.attributes[r] = attrs[r];
-                for (int c = 0; c < 80; ++c) appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
+                for (int c = 0; c < 80; ++c)
+                    appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
             }
             readValue(in, s.cursorRow);
             readValue(in, s.cursorColumn);
@@ -198,7 +203,8 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     else
         setenv("ZLPC", scenario.zlpc.c_str(), 1);
     unsetenv("NO_COLOR");
-    for (const auto& [name, value] : scenario.env) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : scenario.env)
+        setenv(name.c_str(), value.c_str(), 1);
     if (chdir((root + "/" + scenario.startDirectory).c_str()) != 0) std::_Exit(126);
     if (scenario.setup) scenario.setup(root);
     childProbe = scenario.probe;
@@ -222,7 +228,8 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     std::vector<std::string> args{"ZELVARAN"};
     args.insert(args.end(), scenario.args.begin(), scenario.args.end());
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     shell::programEntry(static_cast<int>(args.size()), argv.data());
 }
@@ -237,7 +244,8 @@ std::vector<Snapshot> inProcessWaits;
 
 std::vector<Key> text(std::string_view s) {
     std::vector<Key> out;
-    for (char c : s) out.push_back(Key{static_cast<std::uint8_t>(c), 0});
+    for (char c : s)
+        out.push_back(Key{static_cast<std::uint8_t>(c), 0});
     return out;
 }
 
@@ -282,7 +290,9 @@ bool Snapshot::contains(std::string_view utf8) const {
     return false;
 }
 
-Result::Result(Result&& other) noexcept { *this = std::move(other); }
+Result::Result(Result&& other) noexcept {
+    *this = std::move(other);
+}
 
 Result& Result::operator=(Result&& other) noexcept {
     exitCode = other.exitCode;
@@ -389,7 +399,8 @@ void startPc(const std::vector<Key>& keys, const std::string& zlpc) {
     dos::startMachine();
     config::settings = config::defaultSettings();
     bool mono = dos::getVideoMode().mode == 7;
-    std::memcpy(config::liveColors, mono ? config::settings.monoColors : config::settings.colorColors,
+    std::memcpy(config::liveColors,
+                mono ? config::settings.monoColors : config::settings.colorColors,
                 sizeof config::liveColors);
     ui::setVideoSegment(mono ? dos::monoSegment : dos::colorSegment);
     ui::selectColor(ui::NormalText);
@@ -400,14 +411,23 @@ void addKeys(const std::vector<Key>& keys) {
     inProcessFrontend->script.insert(inProcessFrontend->script.end(), keys.begin(), keys.end());
 }
 
-Snapshot screen() { return snapshotOf(dos::displayedMemory()); }
+Snapshot screen() {
+    return snapshotOf(dos::displayedMemory());
+}
 
 const std::vector<Tone>& tones() {
     inProcessTones.clear();
-    for (const auto& t : inProcessFrontend->tones) inProcessTones.push_back({t.hertz, t.ticks});
+    for (const auto& t : inProcessFrontend->tones)
+        inProcessTones.push_back({t.hertz, t.ticks});
     return inProcessTones;
 }
 
-std::vector<Snapshot>& waits() { return inProcessWaits; }
+std::vector<Snapshot>& waits() {
+    return inProcessWaits;
+}
+
+long countTones(const Result& result, const Tone& tone) {
+    return std::count(result.tones.begin(), result.tones.end(), tone);
+}
 
 }  // namespace zltest

@@ -115,6 +115,11 @@ struct Result {
 
 Result runScenario(const Scenario& scenario);
 
+// The error beep of a refused key, as the tone log shows it.
+constexpr Tone errorBeep{100, 5};
+// How often the tone sounded in the run.
+long countTones(const Result& result, const Tone& tone);
+
 // Builds the fixture files under root (a key ending in "/" is a directory).
 void makeFixture(const std::string& root, const std::map<std::string, std::string>& files);
 // A fresh temporary directory.

@@ -14,7 +14,6 @@ namespace {
 using namespace zltest;
 namespace k = shell::key;
 
-constexpr Tone errorBeep{100, 5};
 constexpr Tone fatalTone{300, 10};
 
 std::string windowProbe() {
@@ -38,11 +37,8 @@ Scenario disk(std::vector<Key> script, std::vector<std::string> args = {}) {
     return s;
 }
 
-int countBeeps(const Result& r) {
-    int n = 0;
-    for (const Tone& t : r.tones)
-        if (t == errorBeep) ++n;
-    return n;
+long countBeeps(const Result& r) {
+    return countTones(r, errorBeep);
 }
 
 TEST(FirstWindow, ShownAfterTheStartupScreen) {

@@ -23,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using term_test::columnOf;
 using term_test::TmuxSession;
 
 const char* const quitQuestion = "Quit ZELVARAN and return to DOS? (y/N): ";
@@ -33,17 +34,6 @@ std::string readFile(const std::string& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-// The screen column where `text` starts in `row` (counting characters, not
-// bytes), or -1.
-int columnOf(const std::string& row, const std::string& text) {
-    std::size_t at = row.find(text);
-    if (at == std::string::npos) return -1;
-    int column = 0;
-    for (std::size_t i = 0; i < at; ++i)
-        if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++column;
-    return column;
 }
 
 // What the terminal shows, colours included, and its cursor.

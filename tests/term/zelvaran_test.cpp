@@ -11,21 +11,11 @@
 
 namespace {
 
+using term_test::columnOf;
 using term_test::TmuxSession;
 
 std::string zelvaran() {
     return term_test::buildDir() + "/zelvaran";
-}
-
-// The screen column where `text` starts in `row` (counting characters, not
-// bytes), or -1.
-int columnOf(const std::string& row, const std::string& text) {
-    std::size_t at = row.find(text);
-    if (at == std::string::npos) return -1;
-    int column = 0;
-    for (std::size_t i = 0; i < at; ++i)
-        if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++column;
-    return column;
 }
 
 TEST(Zelvaran, StartupScreenThenEscEndsWithTheTerminalBack) {

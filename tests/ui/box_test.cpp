@@ -232,7 +232,9 @@ TEST_F(BoxTest, InterruptPollStopsOnlyWhenAskedAndNotDenied) {
         EXPECT_EQ(ui::interruptPoll(), c.expected);
         EXPECT_EQ(shell::breakCounter, 0);
         EXPECT_EQ(!waits().empty(), c.asks);
-        if (c.asks) EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
+        if (c.asks) {
+            EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
+        }
         EXPECT_TRUE(sameScreen(screen(), before));
     }
     // A Ctrl-Break counted by the interrupt hook while no key waits.
