@@ -31,7 +31,8 @@ test: all
 bench: all
 	tools/bench.sh $(BUILD)
 
-fuzz: | deps
+fuzz:
+	@tools/deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
 	tools/fuzz.sh build-fuzz

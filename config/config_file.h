@@ -29,7 +29,8 @@ enum class LoadResult { Loaded, Unsupported };
 LoadResult applySettingsBytes(Settings& record, const std::uint8_t* bytes, std::size_t size);
 
 // sortKey above 4, sortDescending above 1, extraInfoMode above 2 and
-// filesPerWindow outside 100..2515 take their defaults.
+// filesPerWindow outside 100..2515 take their defaults; a text that fills its
+// field without a terminator loses its last byte to one.
 void clampSettings(Settings& record);
 
 constexpr std::uint16_t minFilesPerWindow = 100;

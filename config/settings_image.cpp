@@ -7,7 +7,25 @@
 
 namespace config {
 
+namespace {
+
+// A text that fills its field without a terminator is cut at the field's last
+// byte: every reader takes the fields as C strings.
+template <std::size_t N>
+void endText(char (&text)[N]) {
+    if (std::memchr(text, 0, N) == nullptr) text[N - 1] = 0;
+}
+
+}  // namespace
+
 void clampSettings(Settings& record) {
+    endText(record.treeDrives);
+    for (PointAndGoEntry& entry : record.pointAndGo) {
+        endText(entry.extensions);
+        endText(entry.command);
+    }
+    for (UserKeyEntry& entry : record.userKeys)
+        endText(entry.command);
     const Settings defaults = defaultSettings();
     if (record.sortKey > 4) record.sortKey = defaults.sortKey;
     if (record.sortDescending > 1) record.sortDescending = defaults.sortDescending;

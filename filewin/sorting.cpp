@@ -1,6 +1,10 @@
 #include "filewin/sorting.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 #include "filewin/display.h"
 #include "filewin/entry_store.h"
@@ -100,6 +104,12 @@ void swapEntries(std::uint16_t a, std::uint16_t b) {
     std::memcpy(&entryAt(b), &t, entryBytes);
 }
 
+// After each swap the entry just moved away from the pivot is known to be
+// on its side, so the scan steps past it without comparing again: with a
+// consistent comparison that comparison would step anyway, and with one that
+// contradicts itself (two entries of one read order under "Unsorted"
+// descending give 1 both ways) the scans still meet instead of swapping the
+// same two entries for ever.
 std::uint16_t partition(std::uint16_t low, std::uint16_t high) {
     std::uint16_t a = low, b = high;
     while (a != b) {
@@ -107,9 +117,13 @@ std::uint16_t partition(std::uint16_t low, std::uint16_t high) {
             --b;
         if (a != b) {
             swapEntries(a, b);
+            ++a;
             while (a < b && compareAt(a, b) <= 0)
                 ++a;
-            if (a != b) swapEntries(a, b);
+            if (a != b) {
+                swapEntries(a, b);
+                --b;
+            }
         }
     }
     return a;
@@ -138,6 +152,69 @@ void reverseList() {
         swapEntries(a++, b--);
 }
 
+namespace {
+
+// The arrangement that a stable sort by the current comparison gives the
+// list: order[k] is the position of the entry that belongs at k. A bottom-up
+// merge of positions; the entries are only compared, nothing moves.
+std::vector<std::uint16_t> stableOrder(int count) {
+    std::vector<std::uint16_t> order(static_cast<std::size_t>(count));
+    std::vector<std::uint16_t> merged(order.size());
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    for (int width = 1; width < count; width *= 2) {
+        for (int low = 0; low < count; low += 2 * width) {
+            int middle = std::min(low + width, count), high = std::min(low + 2 * width, count);
+            int a = low, b = middle, k = low;
+            // A later entry goes first only when it belongs strictly before,
+            // so equal entries keep their order, as insertion keeps them.
+            if (b < high && compareAt(order[b], order[b - 1]) < 0) {
+                while (a < middle && b < high)
+                    merged[k++] = compareAt(order[b], order[a]) < 0 ? order[b++] : order[a++];
+            }
+            while (a < middle)
+                merged[k++] = order[a++];
+            while (b < high)
+                merged[k++] = order[b++];
+        }
+        std::swap(order, merged);
+    }
+    return order;
+}
+
+// Moves each entry to its place in the arrangement, cycle by cycle through
+// swapEntries; order is used up.
+void arrange(std::vector<std::uint16_t>& order) {
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        std::uint16_t at = static_cast<std::uint16_t>(start);
+        while (order[at] != start) {
+            std::uint16_t from = order[at];
+            swapEntries(at, from);
+            order[at] = at;
+            at = from;
+        }
+        order[at] = at;
+    }
+}
+
+// Gives the list the arrangement that insertionSort (stable) or quickSort
+// (without ties) would give it, in n log n comparisons. Any two comparisons
+// that order the same arrangement of a consistent key agree, so the result
+// is theirs exactly; false, with nothing moved, when neighbours tie where
+// quickSort's own handling of ties would decide, or when the comparison
+// contradicts itself (two entries of one read order under "Unsorted").
+bool sortAsWorker(int count, bool stable) {
+    std::vector<std::uint16_t> order = stableOrder(count);
+    for (int k = 0; k + 1 < count; ++k) {
+        int forward = compareAt(order[k], order[k + 1]);
+        int backward = compareAt(order[k + 1], order[k]);
+        if (forward > 0 || backward != -forward || (forward == 0 && !stable)) return false;
+    }
+    arrange(order);
+    return true;
+}
+
+}  // namespace
+
 void sortList() {
     showStatus(0, {"Sorting..."});
     int count = current.count;
@@ -151,12 +228,15 @@ void sortList() {
             break;
         }
     }
+    // The pass chooses the worker; its result is reached without the
+    // quadratic cases (a reversed list for quickSort, a list of a few long
+    // runs for insertionSort) wherever that result does not hang on ties.
     if (quick) {
         ++sortCounters.quickSorts;
-        quickSort(0, static_cast<std::uint16_t>(count - 1));
+        if (!sortAsWorker(count, false)) quickSort(0, static_cast<std::uint16_t>(count - 1));
     } else if (outOfOrder > 0) {
         ++sortCounters.insertionSorts;
-        insertionSort(0, static_cast<std::uint16_t>(count - 1));
+        if (!sortAsWorker(count, true)) insertionSort(0, static_cast<std::uint16_t>(count - 1));
     }
     clearStatus(0);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "config/config_file.h"
@@ -107,6 +109,32 @@ TEST(SettingsImage, OutOfRangeStartUpValuesTakeTheirDefaults) {
         EXPECT_EQ(record.extraInfoMode, c.wantExtra);
         EXPECT_EQ(record.filesPerWindow, c.wantFiles);
     }
+}
+
+// A file may hold texts that fill their fields to the last byte; read as C
+// strings they would run on into the next fields and, for the last user key,
+// past the record.
+TEST(SettingsImage, TextsThatFillTheirFieldsEndAtItsLastByte) {
+    Settings file = changedRecord(8);
+    std::memset(file.treeDrives, 'C', sizeof file.treeDrives);
+    std::memset(file.pointAndGo[4].extensions, 'X', sizeof file.pointAndGo[4].extensions);
+    std::memset(file.pointAndGo[4].command, 'P', sizeof file.pointAndGo[4].command);
+    std::memset(file.userKeys[9].command, 'K', sizeof file.userKeys[9].command);
+    // No zero byte after the last command either, up to the record's end.
+    constexpr std::size_t tail = offsetof(Settings, userKeys) + sizeof file.userKeys;
+    std::memset(reinterpret_cast<std::uint8_t*>(&file) + tail - 3, 1, sizeof file - tail + 3);
+    std::strcpy(file.userKeys[0].command, "DIR");  // ends early: kept as it is
+    file.userKeys[0].command[40] = 'Z';
+    auto bytes = imageOf(file);
+    Settings record = config::defaultSettings();
+    ASSERT_EQ(config::applySettingsBytes(record, bytes.data(), bytes.size()), LoadResult::Loaded);
+    EXPECT_STREQ(record.treeDrives, "CCCCC");
+    EXPECT_EQ(std::string(record.pointAndGo[4].extensions), std::string(11, 'X'));
+    EXPECT_EQ(std::string(record.pointAndGo[4].command), std::string(40, 'P'));
+    EXPECT_EQ(std::string(record.userKeys[9].command), std::string(40, 'K'));
+    EXPECT_STREQ(record.userKeys[0].command, "DIR");
+    EXPECT_EQ(record.userKeys[0].command[40], 'Z');
+    EXPECT_EQ(record.pointAndGo[3].command[0], file.pointAndGo[3].command[0]);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +171,87 @@ TEST_F(SortingTest, InsertionSortKeepsEqualEntriesInOrder) {
             EXPECT_GT(+entryAt(i).order, previous);
             previous = entryAt(i).order;
         }
+}
+
+// Whatever route sortList takes to its result, the list ends exactly as the
+// worker that the adjacent-pair pass chose would leave it, ties included.
+TEST_F(SortingTest, SortListEndsAsTheChosenWorkerWouldLeaveIt) {
+    struct Shape {
+        const char* label;
+        int count;
+        // Name number, directory, size, date and read order of entry i.
+        void (*make)(int i, int count, int& name, int& directory, int& size, int& date, int& order);
+    };
+    // clang-format off
+    const Shape shapes[] = {
+        {"two ascending runs", 400, [](int i, int n, int& name, int& dir, int& size, int& date, int& order) {
+            name = i < n / 2 ? n / 2 + i : i - n / 2; dir = 1; size = i % 5; date = i < n / 2 ? 500 + i : i;
+            order = i; }},
+        {"reversed", 300, [](int i, int n, int& name, int& dir, int& size, int& date, int& order) {
+            name = n - i; dir = 1; size = (n - i) / 3; date = 9; order = n - i; }},
+        {"shuffled, names repeated in other directories", 300,
+         [](int i, int, int& name, int& dir, int& size, int& date, int& order) {
+            name = (i * 37) % 50; dir = 1 + i % 7; size = (i * 11) % 4; date = (i * 13) % 6; order = i; }},
+        {"nearly sorted, names repeated in other directories", 320,
+         [](int i, int, int& name, int& dir, int& size, int& date, int& order) {
+            int k = i % 40 == 0 ? 319 - i : i;  // a few entries far from home
+            name = k / 3; dir = 1 + k % 3; size = k / 8; date = k / 16; order = i; }},
+        {"a read order given twice", 200, [](int i, int, int& name, int& dir, int& size, int& date, int& order) {
+            name = i; dir = 1; size = i; date = i; order = i == 150 ? 40 : i < 100 ? 199 - i : i; }},
+    };
+    const CompareOperation keys[] = {compareByName, compareByExt, compareByDate, compareBySize,
+                                     compareUnsorted};
+    // clang-format on
+    std::vector<std::uint8_t> reference(area.size());
+    for (const Shape& shape : shapes) {
+        for (CompareOperation key : keys) {
+            for (std::int16_t order : {sortAscending, sortDescending}) {
+                current.entries = area.data();
+                current.count = static_cast<std::int16_t>(shape.count);
+                for (int i = 0; i < shape.count; ++i) {
+                    int name, directory, size, date, readOrder;
+                    shape.make(i, shape.count, name, directory, size, date, readOrder);
+                    FileEntry& e = entryAt(i);
+                    e = FileEntry{};
+                    char text[13];
+                    std::snprintf(text, sizeof text, "N%03d.%c", name, 'A' + name % 4);
+                    copyNameIn(e, text);
+                    e.directory = static_cast<std::uint16_t>(directory);
+                    e.size = size;
+                    e.date = static_cast<std::uint16_t>(date);
+                    e.order = static_cast<std::uint16_t>(readOrder);
+                }
+                std::copy(area.begin(), area.end(), reference.begin());
+                current.compare = key;
+                current.sortOrder = order;
+                sortCounters = {};
+                sortList();
+                SortCounters chosen = sortCounters;
+                current.entries = reference.data();
+                if (chosen.quickSorts != 0)
+                    quickSort(0, static_cast<std::uint16_t>(shape.count - 1));
+                else if (chosen.insertionSorts != 0)
+                    insertionSort(0, static_cast<std::uint16_t>(shape.count - 1));
+                EXPECT_TRUE(std::equal(area.begin(), area.begin() + shape.count * entryBytes,
+                                       reference.begin()))
+                    << shape.label << ", key " << (&key - keys) << ", order " << order;
+            }
+        }
+    }
+}
+
+// An entry added after removals takes count + 1 as its read order, which an
+// older entry may still hold; "Unsorted" descending then answers 1 for the
+// two both ways. quickSort used to swap them for ever.
+TEST_F(SortingTest, QuickSortEndsWhenTwoEntriesShareAReadOrder) {
+    fillNumbered(20);
+    entryAt(3).order = 12;
+    current.compare = compareUnsorted;
+    current.sortOrder = sortDescending;
+    sortList();
+    EXPECT_EQ(sortCounters.quickSorts, 1u);
+    for (int i = 0; i + 1 < current.count; ++i)
+        EXPECT_GE(+entryAt(i).order, +entryAt(i + 1).order) << i;
 }
 
 TEST_F(SortingTest, CompareNamesIsUnsignedAndPrefixFirst) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "config/config_file.h"
 
@@ -20,10 +21,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record.filesPerWindow < config::minFilesPerWindow ||
         record.filesPerWindow > config::maxFilesPerWindow)
         std::abort();
-    // Bytes beyond the ones the file holds keep their defaults.
+    // Every text ends within its field, whatever the file held there: the
+    // program reads them as C strings.
+    auto ends = [](const char* text, std::size_t width) {
+        return std::memchr(text, 0, width) != nullptr;
+    };
+    if (!ends(record.treeDrives, sizeof record.treeDrives)) std::abort();
+    for (const config::PointAndGoEntry& entry : record.pointAndGo)
+        if (!ends(entry.extensions, sizeof entry.extensions) ||
+            !ends(entry.command, sizeof entry.command))
+            std::abort();
+    for (const config::UserKeyEntry& entry : record.userKeys)
+        if (!ends(entry.command, sizeof entry.command)) std::abort();
+    // Other bytes are the file's, but for the four clamped numbers and a
+    // text's last byte; bytes beyond the ones the file holds keep their
+    // defaults.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
     const auto* builtIn = reinterpret_cast<const std::uint8_t*>(&defaults);
-    for (std::size_t i = size; i < config::settingsSize; ++i)
-        if (bytes[i] != builtIn[i]) std::abort();
+    std::vector<bool> mayDiffer(config::settingsSize, false);
+    auto allow = [&](const void* field, std::size_t width) {
+        std::size_t at = static_cast<const std::uint8_t*>(field) - bytes;
+        for (std::size_t i = at; i < at + width; ++i)
+            mayDiffer[i] = true;
+    };
+    allow(&record.sortKey, 1);
+    allow(&record.sortDescending, 1);
+    allow(&record.extraInfoMode, 1);
+    allow(&record.filesPerWindow, 2);
+    allow(record.treeDrives + sizeof record.treeDrives - 1, 1);
+    for (const config::PointAndGoEntry& entry : record.pointAndGo) {
+        allow(entry.extensions + sizeof entry.extensions - 1, 1);
+        allow(entry.command + sizeof entry.command - 1, 1);
+    }
+    for (const config::UserKeyEntry& entry : record.userKeys)
+        allow(entry.command + sizeof entry.command - 1, 1);
+    for (std::size_t i = 1; i < config::settingsSize; ++i) {
+        std::uint8_t expected = i < size ? data[i] : builtIn[i];
+        if (bytes[i] != expected && !mayDiffer[i]) std::abort();
+    }
     return 0;
 }

@@ -1,5 +1,8 @@
 // Terminal input: any bytes decode into keys without reading past the end,
-// and every step either uses bytes or waits for more.
+// every step either uses bytes or waits for more, and a key decoded from the
+// bytes read so far stays that key when more bytes arrive behind it (the
+// terminal delivers input in pieces of any size).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,10 +10,23 @@
 
 #include "dos/key_decoder.h"
 
+namespace {
+
+bool same(const dos::DecodedInput& a, const dos::DecodedInput& b) {
+    return a.kind == b.kind && a.length == b.length && a.key.character == b.key.character &&
+           a.key.scan == b.key.scan;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     while (!rest.empty()) {
         dos::DecodedInput input = dos::decodeKey(rest, false);
+        for (std::size_t cut = 1; cut < std::min<std::size_t>(rest.size(), 24); ++cut) {
+            dos::DecodedInput early = dos::decodeKey(rest.substr(0, cut), false);
+            if (early.kind != dos::DecodedInput::Partial && !same(early, input)) std::abort();
+        }
         if (input.kind == dos::DecodedInput::Partial) {
             if (input.length != 0) std::abort();
             // The escape wait runs out: the bytes must now be used.
