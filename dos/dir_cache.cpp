@@ -142,12 +142,6 @@ std::shared_ptr<DirSnapshot> buildSnapshot(const std::string& path, NameList& li
             slot = (slot + 1) & (tableSize - 1);
         snapshot->byDosName[slot] = static_cast<std::uint32_t>(i + 1);
     }
-    snapshot->listing.resize(count);
-    std::iota(snapshot->listing.begin(), snapshot->listing.end(), 0u);
-    std::sort(snapshot->listing.begin(), snapshot->listing.end(),
-              [&entries](std::uint32_t a, std::uint32_t b) {
-                  return std::strcmp(entries[a].dos, entries[b].dos) < 0;
-              });
     return snapshot;
 }
 

@@ -1,6 +1,5 @@
 // What the layer knows of host directories: each directory's entries in
-// host-name byte order with their DOS names, and the order in which find
-// first / find next deliver them (by DOS name), kept while the directory is
+// host-name byte order with their DOS names, kept while the directory is
 // unchanged so that listing and resolving in large directories stays fast.
 // A snapshot is checked against the directory's inode, times, size and link
 // count on every use, and one taken while the directory was changing is
@@ -33,9 +32,6 @@ struct DirSnapshot {
     std::vector<char> storage;
     std::vector<CachedEntry> entries;
     std::vector<std::uint32_t> byDosName;  // open addressing: entry index + 1
-    // Entry indices in the byte order of the DOS names: the order of a
-    // listing, so that a list sorted by name after a read is already in order.
-    std::vector<std::uint32_t> listing;
     dev_t device = 0;
     ino_t inode = 0;
     timespec mtime{}, ctime{};

@@ -21,7 +21,7 @@ struct FindState {
     std::shared_ptr<const DirSnapshot> snapshot;
     std::string pattern;
     std::uint8_t mask = 0;
-    int position = 0;  // -2 ".", -1 "..", then the snapshot's listing order
+    int position = 0;  // -2 ".", -1 "..", then the snapshot's entries
     int directoryFd = -1;
     std::string hostPath;  // the directory and "/", then each entry's name
     std::size_t prefixLength = 0;
@@ -61,14 +61,13 @@ bool dotEntry(FindState& state, FindRecord& record, bool parent) {
 bool advance(FindRecord& record) {
     FindState& state = *record.state;
     const auto& entries = state.snapshot->entries;
-    const auto& listing = state.snapshot->listing;
-    while (state.position < static_cast<int>(listing.size())) {
+    while (state.position < static_cast<int>(entries.size())) {
         int position = state.position++;
         if (position < 0) {
             if (dotEntry(state, record, position == -1)) return true;
             continue;
         }
-        const CachedEntry& entry = entries[listing[position]];
+        const CachedEntry& entry = entries[position];
         if (!matchesPattern(entry.dos, state.pattern)) continue;
         // Ordinary files are always wanted; skip a stat for the others early.
         if (entry.type == DT_DIR && !(state.mask & attrDirectory)) continue;

@@ -72,7 +72,7 @@ TEST_F(Files, CopyAndSameNameMoveKeepTheHostName) {
     tree.file("c/My Document.txt", "text");
     tree.dir("c/copies");
     tree.dir("c/moved");
-    std::string alias = list("MY*.*").at(0).name;
+    std::string alias = list().at(0).name;
     ASSERT_EQ(alias.substr(0, 5), "MYDO~");
     std::FILE* out = dos::openStreamCopyTarget(("COPIES\\" + alias).c_str(), "wb", alias.c_str());
     ASSERT_NE(out, nullptr) << std::strerror(errno);
