@@ -70,6 +70,7 @@ TEST(MenuTables, EveryListAsTheUserSeesIt) {
         const MenuItem* list;
         std::vector<Row> rows;
     };
+    // clang-format off
     const std::vector<List> lists = {
         {"main bar", ui::mainBar,
          {bar("_Dir", ui::dirMenu), bar("_Files", ui::filesMenu), bar("_Help"),
@@ -190,6 +191,7 @@ TEST(MenuTables, EveryListAsTheUserSeesIt) {
          {entry("_Ascii"), entry("_Hexadecimal"), separator(), entry("_7 bit"), entry("_8 bit")}},
         {"colour setup bar", ui::colorSetupBar, {bar("_Accept"), bar("_Reset"), bar("_Quit")}},
     };
+    // clang-format on
     for (const List& l : lists) {
         SCOPED_TRACE(l.name);
         expectList(l.list, l.rows);
