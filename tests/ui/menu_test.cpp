@@ -58,10 +58,7 @@ void recordPerformed() {
 
 class MenuTest : public uitest::UiTest {
   protected:
-    void SetUp() override {
-        uitest::UiTest::SetUp();
-        fresh();
-    }
+    void SetUp() override { fresh(); }
     // A new PC with the main bar drawn and the menu state idle.
     void fresh() {
         uitest::startWith({});
