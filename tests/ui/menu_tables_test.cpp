@@ -55,7 +55,9 @@ void expectList(const MenuItem* list, const std::vector<Row>& rows) {
         SCOPED_TRACE(text.empty() ? "separator at " + std::to_string(i) : text);
         EXPECT_EQ(static_cast<int>(item.kind), static_cast<int>(row.kind));
         EXPECT_EQ(std::string(item.text), text);
-        if (row.kind != ItemKind::Separator) EXPECT_EQ(item.hotIndex, hot);
+        if (row.kind != ItemKind::Separator) {
+            EXPECT_EQ(item.hotIndex, hot);
+        }
         EXPECT_EQ(item.shortcut, row.shortcut);
         EXPECT_EQ(item.flag, row.flag);
         EXPECT_EQ(item.submenu, row.submenu);
