@@ -1,10 +1,11 @@
 // The BIOS and DOS services of the virtual PC that need no file system.
+#include "dos/bios.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "dos/bios.h"
 #include "harness/scenario.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The main loop on the scripted PC: which view a key goes to, and the break
 // counter it clears after every key.
+#include "shell/main_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "filewin/file_window.h"
 #include "harness/scenario.h"
 #include "shell/keys.h"
-#include "shell/main_loop.h"
 #include "shell/shell.h"
 
 namespace {
@@ -18,18 +19,22 @@ using namespace zltest;
 namespace k = shell::key;
 
 std::string windowProbe() {
-    return std::string(filewin::current.path) + " cursor=" +
-           std::to_string(filewin::current.cursor);
+    return std::string(filewin::current.path) +
+           " cursor=" + std::to_string(filewin::current.cursor);
 }
 
 enum class View { ColorSetup, AnotherView, Tree, Viewer };
 
 const char* nameOf(View view) {
     switch (view) {
-        case View::ColorSetup: return "colour setup";
-        case View::AnotherView: return "another view";
-        case View::Tree: return "tree";
-        case View::Viewer: return "viewer";
+        case View::ColorSetup:
+            return "colour setup";
+        case View::AnotherView:
+            return "another view";
+        case View::Tree:
+            return "tree";
+        case View::Viewer:
+            return "viewer";
     }
     return "";
 }
