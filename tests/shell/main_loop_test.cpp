@@ -39,12 +39,19 @@ const char* nameOf(View view) {
     return "";
 }
 
-// The program started in C:\DOS, whose first entry is the directory BIN,
-// with the flags of a view set as if it had the screen.
-Result runUnder(View view, Key typed) {
+// The program started in C:\DOS, whose first entry is the directory BIN.
+Scenario inDos(std::vector<Key> typed) {
     Scenario s;
     s.files = {{"c/DOS/BIN/", ""}, {"c/DOS/EDIT.COM", "edit"}, {"c/DOS/SORT.EXE", "sort"}};
     s.args = {"DOS"};
+    s.keys = keys(" ", typed);
+    s.probe = windowProbe;
+    return s;
+}
+
+// The key with the flags of a view set as if it had the screen.
+Result runUnder(View view, Key typed) {
+    Scenario s = inDos({typed});
     s.setup = [view](const std::string&) {
         shell::ViewFlags& flags = shell::views;
         flags.colorSetupActive = view == View::ColorSetup;
@@ -53,8 +60,6 @@ Result runUnder(View view, Key typed) {
         // The tree window and the viewer count as another view too.
         flags.anotherView = view != View::ColorSetup;
     };
-    s.keys = keys(" ", typed);
-    s.probe = windowProbe;
     return runScenario(s);
 }
 
@@ -99,6 +104,30 @@ TEST(Dispatch, EachKeyAsksTheViewsInItsOwnOrder) {
         EXPECT_TRUE(r.scriptExhausted);
         EXPECT_EQ(r.probe, c.probe ? c.probe : stays);
         EXPECT_EQ(countTones(r, errorBeep), c.probe ? 0 : 1);
+    }
+}
+
+TEST(Dispatch, ControlKeysActAsTheirKeyCodesAndDroppedKeysDoNothing) {
+    struct Case {
+        const char* what;
+        std::vector<Key> typed;
+        const char* probe;
+        int beeps;
+    } cases[] = {
+        {"Tab", {Key{9, 0}}, "C:\\DOS cursor=0", 1},
+        {"Ctrl-U", {Key{21, 0}}, "C:\\DOS cursor=0", 1},
+        {"Shift-F1", {Key{0, 84}}, "C:\\DOS cursor=0", 0},
+        {"Ctrl-Left", {Key{0, 115}}, "C:\\DOS cursor=0", 0},
+        {"Ctrl-C", {Key{3, 0}}, "C:\\DOS cursor=2", 0},
+        {"PgDn", {key(k::PgDn)}, "C:\\DOS cursor=2", 0},
+        {"Ctrl-X", {Key{24, 0}}, "C:\\DOS cursor=1", 0},
+        {"End, Ctrl-R", {key(k::End), Key{18, 0}}, "C:\\DOS cursor=0", 0},
+    };
+    for (const Case& c : cases) {
+        Result r = runScenario(inDos(c.typed));
+        EXPECT_TRUE(r.scriptExhausted) << c.what;
+        EXPECT_EQ(r.probe, c.probe) << c.what;
+        EXPECT_EQ(countTones(r, errorBeep), c.beeps) << c.what;
     }
 }
 
