@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "dos/hooks.h"
 #include "harness/scenario.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -66,6 +68,32 @@ TEST(VideoBios, SettingAModeClearsTheScreenAndTheCursorOfPage0) {
     EXPECT_EQ(cursor.startLine, 11);  // the monochrome adapter's underline
     EXPECT_EQ(cursor.endLine, 12);
     EXPECT_FALSE(dos::cursorHidden());
+}
+
+void earlierBreakHandler() {}
+dos::CriticalAnswer earlierCriticalHandler(unsigned, unsigned, const std::uint8_t*) {
+    return dos::CriticalAnswer::Fail;
+}
+
+TEST(Hooks, CountBreaksAndGiveTheEarlierHandlersBack) {
+    zltest::startPc();
+    dos::setVector(0x1B, earlierBreakHandler);
+    dos::setVector(0x23, earlierBreakHandler);
+    dos::setCriticalErrorHandler(earlierCriticalHandler);
+    shell::breakCounter = 0;
+    dos::installHooks();
+    dos::installHooks();  // a second install while they are in
+    dos::getVector(0x1B)();
+    dos::getVector(0x23)();
+    EXPECT_EQ(shell::breakCounter, 2);
+    dos::removeHooks();
+    EXPECT_FALSE(dos::hooksInstalled());
+    EXPECT_EQ(dos::getVector(0x1B), earlierBreakHandler);
+    EXPECT_EQ(dos::getVector(0x23), earlierBreakHandler);
+    EXPECT_EQ(dos::getCriticalErrorHandler(), earlierCriticalHandler);
+    dos::removeHooks();
+    EXPECT_EQ(dos::getVector(0x1B), earlierBreakHandler);
+    shell::breakCounter = 0;
 }
 
 }  // namespace
