@@ -5,6 +5,7 @@
 
 #include "config/settings.h"
 #include "dos/bios.h"
+#include "dos/ems.h"
 #include "dos/hooks.h"
 #include "harness/scenario.h"
 #include "shell/shell.h"
@@ -223,8 +224,7 @@ TEST(FatalError, ExhaustedHeapShowsTheMessageAndEndsWithCode4) {
     s.keys = keys(" ", "o", "i", " ", key(k::Esc));
     s.probe = [] {
         return std::to_string(dos::hooksInstalled()) + " " +
-               std::to_string(dos::getVideoMode().mode) + " " +
-               std::to_string(dos::cursorHidden());
+               std::to_string(dos::getVideoMode().mode) + " " + std::to_string(dos::cursorHidden());
     };
     Result r = runScenario(s);
     EXPECT_EQ(r.exitCode, 4);
@@ -239,6 +239,38 @@ TEST(FatalError, ExhaustedHeapShowsTheMessageAndEndsWithCode4) {
     EXPECT_EQ(r.tones.back(), alertTone);
     EXPECT_EQ(countTones(r, fatalTone), 0);
     EXPECT_EQ(r.probe, "0 3 0") << "hooks removed, the user's mode and cursor back";
+}
+
+TEST(ExitProgram, EveryWayOutGivesBackTheMachine) {
+    struct Case {
+        const char* what;
+        std::vector<Key> typed;
+        int exitCode;
+        const char* probe;
+    } cases[] = {
+        {"still running", keys(), -1, "ems=in use hooked=1 cursor=hidden"},
+        {"Esc", keys(key(k::Esc)), 0, "ems=free hooked=0 cursor=6-7"},
+        {"Alt-Q, y", keys(key(k::AltQ), "y"), 0, "ems=free hooked=0 cursor=6-7"},
+        {"out of memory", keys("o", "i", key(k::Esc)), 4, "ems=free hooked=0 cursor=6-7"},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        s.setup = informationRunsOutOfMemory;
+        s.keys = keys(" ", c.typed);
+        s.probe = [] {
+            dos::CursorInfo cursor = dos::readCursor(0);
+            // 4096 KB of expanded memory: 256 pages.
+            bool emsFree = dos::emsUnallocatedPages() == 256;
+            return std::string("ems=") + (emsFree ? "free" : "in use") +
+                   " hooked=" + std::to_string(dos::getVector(0x1B) != nullptr) + " cursor=" +
+                   (dos::cursorHidden()
+                        ? std::string("hidden")
+                        : std::to_string(cursor.startLine) + "-" + std::to_string(cursor.endLine));
+        };
+        Result r = runScenario(s);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
+        EXPECT_EQ(r.probe, c.probe) << c.what;
+    }
 }
 
 TEST(FatalError, ASecondFailureWhileTheMessageIsUpEndsAtOnce) {
