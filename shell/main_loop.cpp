@@ -140,18 +140,13 @@ void dispatchKey(KeyCode key) {
                 enterKey();
             return;
         case key::F3:
-            if (views.treeActive)
-                notYetAvailable();
-            else if (views.anotherView)
-                ui::errorBeep();
-            else
-                logIntoParent();
-            return;
         case key::F4:
             if (views.treeActive)
                 notYetAvailable();
             else if (views.anotherView)
                 ui::errorBeep();
+            else if (key == key::F3)
+                logIntoParent();
             else
                 enterKey();
             return;
