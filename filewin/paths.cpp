@@ -1,6 +1,7 @@
 #include "filewin/paths.h"
 
 #include <cctype>
+#include <cerrno>
 
 #include "dos/drives.h"
 #include "dos/files.h"
@@ -150,7 +151,11 @@ int changeToPath(std::string_view path) {
     if (namedDrive) {
         char letter = upper(path[0]);
         dos::selectDrive(letter);
-        if (dos::currentDrive() != letter) return -1;
+        if (dos::currentDrive() != letter) {
+            // Selecting a drive reports nothing; the caller shows errno's text.
+            errno = ENODEV;
+            return -1;
+        }
         path.remove_prefix(2);
     }
     if (path.empty()) return 0;

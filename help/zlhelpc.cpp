@@ -4,6 +4,7 @@
 //   @rem any text          a comment
 //   @page NAME Title       starts a page; the first page of the file is the one help opens on
 //   @link NAME Bartitle    a title of the page's menu bar leading to page NAME
+//   @anything else         refused as an unknown directive
 //   anything else          a text line of the current page; ` switches highlighting on and off
 // Trailing empty text lines of a page are dropped.
 //

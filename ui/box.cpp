@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dos/bios.h"
+#include "filewin/entry_store.h"
 #include "shell/shell.h"
 #include "ui/field_editor.h"
 #include "ui/screen.h"
@@ -37,12 +38,13 @@ int textLength(std::string_view text) {
 }  // namespace
 
 void openBox(ScreenBox& box) {
-    std::uint8_t* save = nullptr;
+    // No heap for the cells ends the program ("Zelvaran ran out of memory!").
     if (box.flags & boxSavesScreen) {
-        box.saved.assign(static_cast<std::size_t>(outerHeight(box) * outerWidth(box) * 2), 0);
-        save = box.saved.data();
+        std::size_t bytes = static_cast<std::size_t>(outerHeight(box) * outerWidth(box) * 2);
+        box.saved.reset(static_cast<std::uint8_t*>(filewin::mustAlloc(bytes)));
     }
-    openRegion(outerRow(box), outerColumn(box), outerHeight(box), outerWidth(box), save);
+    openRegion(outerRow(box), outerColumn(box), outerHeight(box), outerWidth(box),
+               box.saved.get());
     if (!box.title.empty()) {
         setPosition(outerRow(box), box.column + 1);
         putChar(' ');
@@ -52,11 +54,10 @@ void openBox(ScreenBox& box) {
 }
 
 void closeBox(ScreenBox& box) {
-    if (box.saved.empty()) return;
+    if (!box.saved) return;
     restoreRegion(outerRow(box), outerColumn(box), outerHeight(box), outerWidth(box),
-                  box.saved.data());
-    box.saved.clear();
-    box.saved.shrink_to_fit();
+                  box.saved.get());
+    box.saved.reset();
 }
 
 void putTextInBox(const ScreenBox& box, std::string_view text, int innerRow, int innerColumn) {

@@ -3,15 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "shell/keys.h"
 
 namespace ui {
+
+// The cells saved under a box come from mustAlloc and go back to the heap.
+struct FreeCells {
+    void operator()(std::uint8_t* cells) const { std::free(cells); }
+};
 
 // A framed rectangle; row and column are those of the first inner cell, the
 // frame lies one row above and one column to the left.
@@ -21,7 +27,7 @@ struct ScreenBox {
     int height = 0;
     int width = 0;
     std::uint8_t flags = 0;  // bit 0: save the cells under the box
-    std::vector<std::uint8_t> saved;
+    std::unique_ptr<std::uint8_t[], FreeCells> saved;  // (height + 2) x (width + 2) cells
     std::string title;
 };
 constexpr std::uint8_t boxSavesScreen = 0x01;

@@ -250,12 +250,4 @@ void installHelp() {
     setMenuAction(mainBar, "Help", openHelp);
 }
 
-bool helpActive() {
-    return help.active;
-}
-
-const char* helpLineText() {
-    return help.active ? help.title.c_str() : nullptr;
-}
-
 }  // namespace ui

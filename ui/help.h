@@ -17,8 +17,4 @@ void openHelp();
 // F1 and the "Help" title of the main bar open help.
 void installHelp();
 
-bool helpActive();
-// The title of the page shown, for the status line; nullptr while help is closed.
-const char* helpLineText();
-
 }  // namespace ui

@@ -68,6 +68,18 @@ int fillAndClose(int fd, const struct stat& old, std::span<const std::uint8_t> b
     return error;
 }
 
+// Truncates the file and writes the bytes over it: what is left when no new
+// file can be made beside it, as the file itself still takes writing.
+ReplaceResult rewriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes) {
+    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failure(Outcome::cannotOpen, errno);
+    int error = writeAll(fd, bytes);
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return failure(Outcome::writeFailed, error);
+    return {Outcome::replaced, 0};
+}
+
 }  // namespace
 
 ReplaceResult replaceFileContents(const char* path, std::span<const std::uint8_t> bytes) {
@@ -78,6 +90,7 @@ ReplaceResult replaceFileContents(const char* path, std::span<const std::uint8_t
 
     std::string temp = directoryOf(target) + "/.zlmigr-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) return rewriteInPlace(target, bytes);
     if (fd < 0) return failure(Outcome::cannotOpen, errno);
 
     int error = fillAndClose(fd, old, bytes);

@@ -1,6 +1,8 @@
 // Replacing a file's contents so that a failure leaves the old contents
 // whole: the new bytes go to a temporary file beside the old one, which is
-// renamed over it only once it is completely written.
+// renamed over it only once it is completely written. Where the directory
+// refuses new files but the file itself may be written, it is rewritten in
+// place instead.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@ struct ReplaceResult {
     enum class Outcome {
         replaced,
         cannotOpen,   // the file cannot be written, or no file can be made beside it
+                      // for a reason other than the directory's permission
         writeFailed,  // writing, flushing, closing or renaming the new file failed
     };
     Outcome outcome;
@@ -21,7 +24,9 @@ struct ReplaceResult {
 // Replaces the contents of the existing file `path` with `bytes`, keeping
 // its permission bits (and, where allowed, its owner and group). A symbolic
 // link is followed: the file it names is replaced and the link stays. On
-// failure the old file is untouched and no temporary file is left behind.
+// failure no temporary file is left behind, and the old file is untouched
+// unless it was being rewritten in place (then writeFailed, and the file
+// holds what was written).
 ReplaceResult replaceFileContents(const char* path, std::span<const std::uint8_t> bytes);
 
 }  // namespace zlmigr

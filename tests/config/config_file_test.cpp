@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "dos/bios.h"
 #include "dos/drives.h"
 #include "dos/faults.h"
 #include "filewin/file_window.h"
@@ -115,6 +116,7 @@ TEST(SettingsFile, SearchedInZlfilesThenTheCurrentDirectoryThenEachPathEntry) {
         {"ZLFILES first", {"d"}, {"e"}, {{"d", 1}, {"c", 2}, {"e", 3}}, "1"},
         {"ZLFILES without file: current directory", {"z"}, {"e"}, {{"c", 2}, {"e", 3}}, "2"},
         {"then PATH, in order", {"z"}, {"y", "e", "d"}, {{"e", 3}, {"d", 1}}, "3"},
+        {"PATH entry below a root", {"z"}, {"y", "e/BIN"}, {{"e/BIN", 4}}, "4"},
         {"nowhere: the defaults", {"z"}, {"y"}, {}, "0"},
     };
     // clang-format on
@@ -265,31 +267,62 @@ TEST(SettingsFile, AFailedWriteIsReported) {
     EXPECT_EQ(result.file("c/ZL.CFG"), imageOf(distinctRecord(8)));
 }
 
+// In-process: ZL.CFG in a fixture directory named by ZLFILES, loaded.
+struct LoadedFixture {
+    std::string root = zltest::makeTempDirectory();
+    LoadedFixture(const Settings& file, const std::vector<zltest::Key>& script,
+                  const char* zlpc = "") {
+        zltest::startPc(script, zlpc);
+        zltest::makeFixture(root, {{"ZL.CFG", imageOf(file)}});
+        setenv("ZLDRIVES", ("C=" + root).c_str(), 1);
+        setenv("ZLFILES", root.c_str(), 1);
+        dos::startDrives();
+        shell::state.displayMode = dos::getVideoMode().mode;
+        config::loadSettings();
+    }
+    ~LoadedFixture() {
+        unsetenv("ZLDRIVES");
+        unsetenv("ZLFILES");
+        zltest::removeTree(root);
+    }
+    std::string file() const {
+        std::ifstream in(root + "/ZL.CFG", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST(SettingsFile, OnlyYOrYAtTheOfferWritesTheChangedRecord) {
+    struct Case {
+        const char* answer;
+        bool written;
+    };
+    const Case cases[] = {{"Y", true}, {"y", true}, {"n", false}, {"\r", false}, {"x", false}};
+    for (const Case& c : cases) {
+        LoadedFixture fixture(distinctRecord(8), keys(c.answer));
+        config::settings.sortKey = 3;
+        config::offerWriteSettings();
+        const zltest::Snapshot& asked = zltest::waits().back();
+        EXPECT_TRUE(asked.contains("Write changed parameters to disk? (y/N): ")) << c.answer;
+        Settings expected = distinctRecord(8);
+        if (c.written) expected.sortKey = 3;
+        EXPECT_EQ(fixture.file(), imageOf(expected)) << c.answer;
+    }
+}
+
 // The colour setup edits liveColors; here they are changed directly.
 TEST(SettingsFile, ChangedColoursOnAMonochromeDisplayReachOnlyTheMonoSet) {
-    zltest::startPc({}, "video=mono");
-    std::string root = zltest::makeTempDirectory();
     Settings file = distinctRecord(8);
-    zltest::makeFixture(root, {{"ZL.CFG", imageOf(file)}});
-    setenv("ZLDRIVES", ("C=" + root).c_str(), 1);
-    setenv("ZLFILES", root.c_str(), 1);
-    dos::startDrives();
-    shell::state.displayMode = 7;
-    config::loadSettings();
+    LoadedFixture fixture(file, {}, "video=mono");
+    ASSERT_EQ(shell::state.displayMode, 7);
     ASSERT_EQ(std::memcmp(config::liveColors, file.monoColors, 10), 0);
     config::liveColors[0] = 0x70;
     config::liveColors[9] = 0x01;
     config::writeSettings();
 
-    std::ifstream in(root + "/ZL.CFG", std::ios::binary);
-    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Settings expected = file;
     expected.monoColors[0] = 0x70;
     expected.monoColors[9] = 0x01;
-    EXPECT_EQ(written, imageOf(expected));
-    unsetenv("ZLDRIVES");
-    unsetenv("ZLFILES");
-    zltest::removeTree(root);
+    EXPECT_EQ(fixture.file(), imageOf(expected));
 }
 
 }  // namespace

@@ -35,6 +35,80 @@ Settings changedRecord(std::uint8_t version) {
     return s;
 }
 
+// ZL.CFG as other programs see it: where each field lies and the bytes the
+// built-in record holds there. Together the rows cover all 1052 bytes.
+TEST(SettingsImage, EveryFieldLiesAtItsOffsetWithItsDefault) {
+    struct Field {
+        const char* name;
+        std::size_t offset;
+        std::vector<std::uint8_t> defaults;  // one byte each; a size of zeros below
+        std::size_t zeros = 0;
+    };
+    // clang-format off
+    const Field fields[] = {
+        {"version",            0,    {8}},
+        {"snowCheck",          1,    {1}},
+        {"monoColors",         2,    {0x07, 0x70, 0x0F, 0x70, 0x70, 0x07, 0x0F, 0x07, 0x0F, 0x70}},
+        {"colorColors",        12,   {0x0F, 0x4E, 0x1E, 0x6F, 0x17, 0x1A, 0x0A, 0x70, 0x71, 0x60}},
+        {"filesPerWindow",     22,   {0xE8, 0x03}},
+        {"reservedWord",       24,   {0, 0}},
+        {"dosVerify",          26,   {0}},
+        {"reservedByte",       27,   {0}},
+        {"overwriteCheck",     28,   {1}},
+        {"caseMatch",          29,   {0}},
+        {"useEms",             30,   {1}},
+        {"selNormal",          31,   {1}},
+        {"selArchive",         32,   {1}},
+        {"selDirectory",       33,   {1}},
+        {"selHidden",          34,   {0}},
+        {"selReadOnly",        35,   {1}},
+        {"selSystem",          36,   {0}},
+        {"soundEffects",       37,   {1}},
+        {"view7Bit",           38,   {0}},
+        {"treeWritePrompt",    39,   {0}},
+        {"treeDrives",         40,   {}, 6},
+        {"pointAndGo",         46,   {}, 560},
+        {"userKeys",           606,  {}, 440},
+        {"updateExistingOnly", 1046, {0}},
+        {"nameExtColumns",     1047, {0}},
+        {"bypassStartupWait",  1048, {0}},
+        {"sortKey",            1049, {0}},
+        {"sortDescending",     1050, {0}},
+        {"extraInfoMode",      1051, {0}},
+    };
+    // clang-format on
+    const std::vector<std::uint8_t> image = imageOf(config::defaultSettings());
+    ASSERT_EQ(image.size(), 1052u);
+    std::size_t next = 0;
+    for (const Field& f : fields) {
+        std::vector<std::uint8_t> expected = f.defaults;
+        expected.resize(f.defaults.size() + f.zeros, 0);
+        EXPECT_EQ(f.offset, next) << f.name << ": the rows leave no gap";
+        ASSERT_LE(f.offset + expected.size(), image.size()) << f.name;
+        EXPECT_EQ(std::vector<std::uint8_t>(image.begin() + f.offset,
+                                            image.begin() + f.offset + expected.size()),
+                  expected)
+            << f.name;
+        next = f.offset + expected.size();
+    }
+    EXPECT_EQ(next, image.size());
+
+    // The entries of the two command tables.
+    Settings record{};
+    record.pointAndGo[1] = {"COM BAT", "RUN $f", 1, 1, 0};
+    record.userKeys[2] = {"DIR", 1, 0, 1};
+    const std::vector<std::uint8_t> bytes = imageOf(record);
+    const std::size_t go = 46 + 56, user = 606 + 2 * 44;
+    EXPECT_EQ(std::string(bytes.begin() + go, bytes.begin() + go + 8), std::string("COM BAT\0", 8));
+    EXPECT_EQ(std::string(bytes.begin() + go + 12, bytes.begin() + go + 19),
+              std::string("RUN $f\0", 7));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + go + 53, bytes.begin() + go + 56),
+              (std::vector<std::uint8_t>{1, 1, 0}));
+    EXPECT_EQ(std::string(bytes.begin() + user, bytes.begin() + user + 4), std::string("DIR\0", 4));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + user + 41, bytes.begin() + user + 44),
+              (std::vector<std::uint8_t>{1, 0, 1}));
+}
+
 TEST(SettingsImage, Versions7And8LoadAllFieldsAndTheVersionStays8) {
     for (std::uint8_t version : {7, 8}) {
         Settings record = config::defaultSettings();

@@ -15,7 +15,7 @@ namespace {
 
 using namespace filewin;
 
-struct Spec {
+struct Listed {
     const char* name;
     std::int32_t size = 0;
     std::uint16_t date = 0;
@@ -34,15 +34,15 @@ class SortingTest : public ::testing::Test {
         sortCounters = {};
     }
 
-    void fill(const std::vector<Spec>& specs) {
-        current.count = static_cast<std::int16_t>(specs.size());
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+    void fill(const std::vector<Listed>& listed) {
+        current.count = static_cast<std::int16_t>(listed.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) {
             FileEntry& e = entryAt(static_cast<int>(i));
             e = FileEntry{};
-            copyNameIn(e, specs[i].name);
-            e.size = specs[i].size;
-            e.date = specs[i].date;
-            e.time = specs[i].time;
+            copyNameIn(e, listed[i].name);
+            e.size = listed[i].size;
+            e.date = listed[i].date;
+            e.time = listed[i].time;
             e.order = static_cast<std::uint16_t>(i);
         }
     }
@@ -61,10 +61,10 @@ class SortingTest : public ::testing::Test {
             std::snprintf(name, sizeof name, "F%04d", i);
             storage.emplace_back(name);
         }
-        std::vector<Spec> specs;
+        std::vector<Listed> listed;
         for (const std::string& s : storage)
-            specs.push_back({s.c_str()});
-        fill(specs);
+            listed.push_back({s.c_str()});
+        fill(listed);
     }
 };
 
@@ -153,10 +153,10 @@ TEST_F(SortingTest, QuickSortOrdersReversedAndShuffledLists) {
 }
 
 TEST_F(SortingTest, InsertionSortKeepsEqualEntriesInOrder) {
-    std::vector<Spec> specs;
+    std::vector<Listed> listed;
     for (int i = 0; i < 40; ++i)
-        specs.push_back({"SAME", 0});
-    fill(specs);
+        listed.push_back({"SAME", 0});
+    fill(listed);
     for (int i = 0; i < 40; ++i)
         entryAt(i).size = i == 20 ? 1 : i < 20 ? 0 : 2;
     std::swap(entryAt(20), entryAt(19));  // one pair out of order by size

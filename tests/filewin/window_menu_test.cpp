@@ -213,6 +213,10 @@ TEST(LoginCommands, NewDirectoryAndNewDrive) {
     EXPECT_TRUE(anyScreenContains(missing, "Can't change to nope - No such file or directory"));
     EXPECT_EQ(missing.probe, "C:\\ windows=1 showDirs=0 dos=C:\\ at=AUTOEXEC.BAT");
     EXPECT_EQ(missing.last().cp437(7, 1, 14), "  AUTOEXEC.BAT");
+
+    Result noDrive = runScenario(disk(keys(" ", key(k::AltG), "x", key(k::Esc))));
+    EXPECT_TRUE(anyScreenContains(noDrive, "Can't change to X: - No such device"));
+    EXPECT_EQ(noDrive.probe, "C:\\ windows=1 showDirs=0 dos=C:\\ at=AUTOEXEC.BAT");
 }
 
 // In show-dirs mode a typed directory is taken from the highlighted file's

@@ -47,6 +47,11 @@ TEST(HelpCompiler, RefusesPagesBeyondTheFormatsLimitsNamingPageAndLine) {
     const std::vector<Case> cases = {
         {"text line too long", "@page A First\nok\n" + std::string(78, 'x') + "\n" + second,
          ":3: page A: text line of 78 characters"},
+        {"text line too long with its marks",
+         "@page A First\n`" + std::string(77, 'x') + "`\n" + second,
+         ":2: page A: text line longer than 79 bytes"},
+        {"header line too long", "@page A " + std::string(77, 't') + "\n" + second,
+         ":1: page A: title too long"},
         {"24 text lines", "@page A First\n@page B Second\n" + repeated("line\n", 24),
          ":26: page B: 24 text lines (at most 23)"},
         {"19 links on the first page", "@page A First\n" + links(19) + second,

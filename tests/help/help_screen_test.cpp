@@ -43,6 +43,13 @@ bool sameScreen(const Snapshot& a, const Snapshot& b) {
            a.cursorVisible == b.cursorVisible;
 }
 
+// The same cells and cursor as far as they show: help hides the cursor, and
+// where a hidden cursor stands is not seen.
+bool sameShown(const Snapshot& a, const Snapshot& b) {
+    if (a.cursorVisible || b.cursorVisible) return sameScreen(a, b);
+    return a.characters == b.characters && a.attributes == b.attributes;
+}
+
 // A page of the help file format.
 std::string page(const std::string& header,
                  const std::vector<std::pair<std::uint32_t, std::string>>& links,
@@ -121,6 +128,65 @@ TEST(HelpScreens, F1AtAYesNoPromptAndInAPullDownComesBackToTheWaitingDialog) {
         withHelp(shippedHelp(), keys(zltest::key(k::AltQ), zltest::key(k::F1), "\x1b", "n")));
     EXPECT_TRUE(result.scriptExhausted);
     EXPECT_FALSE(result.last().contains("Quit ZELVARAN"));
+}
+
+// Keys inside help: F1 opens nothing more, "Quit" closes, Alt-Q asks and a
+// declined quit leaves help as it was. Screens: the file window before F1,
+// then one per key of the script.
+TEST(HelpScreens, F1QuitAndAltQInsideHelp) {
+    struct Case {
+        const char* what;
+        std::vector<zltest::Key> inside;  // after F1
+        std::vector<int> sameAsBefore;    // screens after the keys equal to the file window
+        std::vector<int> sameAsHelp;      // and those equal to the first help screen
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"F1 ignored",     keys(zltest::key(k::F1), "\x1b"),       {1}, {0}},
+        {"Quit title",     keys("q"),                                {0}, {}},
+        {"Alt-Q declined", keys(zltest::key(k::AltQ), "n", "\x1b"), {2}, {1}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        auto result =
+            zltest::runScenario(withHelp(shippedHelp(), keys(zltest::key(k::F1), c.inside)));
+        const std::size_t keyCount = c.inside.size();
+        ASSERT_GE(result.screens.size(), keyCount + 2) << c.what;
+        const std::size_t first = result.screens.size() - keyCount;  // after the first inner key
+        const Snapshot& before = result.screens[first - 2];
+        const Snapshot& help = result.screens[first - 1];
+        ASSERT_TRUE(help.contains("Welcome to Zelvaran")) << c.what;
+        for (int i : c.sameAsBefore)
+            EXPECT_TRUE(sameScreen(result.screens[first + i], before)) << c.what << " " << i;
+        for (int i : c.sameAsHelp)
+            EXPECT_TRUE(sameShown(result.screens[first + i], help)) << c.what << " " << i;
+        EXPECT_TRUE(result.scriptExhausted) << c.what << ": the program still runs";
+    }
+    auto asked = zltest::runScenario(
+        withHelp(shippedHelp(), keys(zltest::key(k::F1), zltest::key(k::AltQ), "y")));
+    EXPECT_TRUE(asked.last().contains("Quit ZELVARAN and return to DOS? (y/N): "));
+    EXPECT_EQ(asked.exitCode, 0);
+    EXPECT_FALSE(asked.scriptExhausted) << "Y ends the program from inside help";
+}
+
+// The line editor of an input box keeps what was typed across help, and
+// takes the next keys where it left off.
+TEST(HelpScreens, F1InTheLineEditorKeepsTheTextTyped) {
+    zltest::Scenario s = withHelp(
+        shippedHelp(), keys(zltest::key(k::AltL), "SU", zltest::key(k::F1), "\x1b", "BX\r"));
+    s.files["c/SUBX/"] = "";
+    auto result = zltest::runScenario(s);
+    std::size_t n = result.screens.size();
+    ASSERT_GE(n, 8u);
+    const Snapshot& typed = result.screens[n - 6];  // "SU" typed, F1 next
+    EXPECT_TRUE(result.screens[n - 5].contains("Welcome to Zelvaran"));
+    EXPECT_TRUE(sameScreen(result.screens[n - 4], typed));
+    const Snapshot& edited = result.screens[n - 2];
+    int row = edited.cursorRow, column = edited.cursorColumn;
+    EXPECT_EQ(edited.cp437(row, column - 4, 4), "SUBX");
+    EXPECT_EQ(edited.attr(row, column - 1), edited.attr(row, column - 4))
+        << "the editor draws on in the field's colour";
+    EXPECT_TRUE(result.last().contains("C:\\SUBX")) << "the answer was the whole text";
 }
 
 TEST(HelpScreens, LinksAndPrevWalkTheHistory) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/hooks.h"
 #include "tests/ui/ui_fixture.h"
@@ -50,11 +51,22 @@ TEST_F(BoxTest, MessageBoxOfOneLineWaitsThroughKeysUntilEsc) {
     EXPECT_EQ(tones(), (std::vector<Tone>{{uitest::hertz(5966), 6}}));
 }
 
-TEST_F(BoxTest, MessageBoxWithoutAlertIsSilentButStillWaitsForEsc) {
-    script(keys(key(k::Enter), key(k::Esc)));
-    ui::messageBox(ui::withoutAlert, 0, {"Quiet"});
-    EXPECT_EQ(waits().size(), 2u);
-    EXPECT_TRUE(tones().empty());
+// Silent by its flag or with sound effects off; either way it waits for Esc.
+TEST_F(BoxTest, ASilentMessageBoxStillWaitsForEsc) {
+    struct Case {
+        const char* name;
+        int flags;
+        std::uint8_t soundEffects;
+    };
+    for (Case c : {Case{"without alert", ui::withoutAlert, 1}, Case{"sound effects off", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        uitest::startWith(keys(key(k::Enter), "q", key(k::Esc)));
+        config::settings.soundEffects = c.soundEffects;
+        ui::messageBox(c.flags, 0, {"Quiet"});
+        EXPECT_EQ(waits().size(), 3u);
+        EXPECT_TRUE(waits()[1].contains("Quiet"));
+        EXPECT_TRUE(tones().empty());
+    }
 }
 
 TEST_F(BoxTest, MessageBoxAppendsTheErrorTextOfTheLastSystemError) {

@@ -1,6 +1,8 @@
 #include "ui/menu.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 #include "dos/files.h"
@@ -27,9 +29,9 @@ constexpr int dirColumn = 1, filesColumn = 6, helpColumn = 13, otherColumn = 19,
 const std::string mainBarRow =
     " Dir  Files  Help  Other  Sort  Tag/Untag  Windows  Xecute  Quit" + std::string(16, ' ');
 
-// The rows below the bar are the same on both screens.
-bool sameBelowBar(const Snapshot& a, const Snapshot& b) {
-    for (int r = 1; r < 25; ++r)
+// The rows below the bar (down to lastRow) are the same on both screens.
+bool sameBelowBar(const Snapshot& a, const Snapshot& b, int lastRow = 24) {
+    for (int r = 1; r <= lastRow; ++r)
         if (a.characters[r] != b.characters[r] || a.attributes[r] != b.attributes[r]) return false;
     return true;
 }
@@ -56,8 +58,10 @@ void recordPerformed() {
 
 class MenuTest : public uitest::UiTest {
   protected:
-    void SetUp() override {
-        uitest::UiTest::SetUp();
+    void SetUp() override { fresh(); }
+    // A new PC with the main bar drawn and the menu state idle.
+    void fresh() {
+        uitest::startWith({});
         ui::menu = ui::MenuState{};
         shell::pushBackKeyCode(0);
         performed = Performed{};
@@ -135,11 +139,16 @@ TEST_F(MenuTest, APullDownShowsMakeChoiceInTheStatusLine) {
 }
 
 TEST_F(MenuTest, RightInsideFilesMovesToHelpWithEveryPullDownClosed) {
+    filewin::statusOutput = true;
+    filewin::showStatus(0, "Ready!");
+    before = screen();
     run(keys("f", "c", key(k::Right)));
+    filewin::statusOutput = false;
     ASSERT_EQ(waits().size(), 3u);
+    EXPECT_EQ(waits()[2].cp437(24, 3, 16), "Make selection  ");
     EXPECT_FALSE(sameBelowBar(waits()[1], before));  // Files and Copy open
     const Snapshot& onHelp = waits()[2];
-    EXPECT_TRUE(sameBelowBar(onHelp, before));
+    EXPECT_TRUE(sameBelowBar(onHelp, before, 23));
     EXPECT_EQ(onHelp.cp437(0, helpColumn - 1, 6), " Help ");
     EXPECT_EQ(onHelp.attr(0, helpColumn), selectedText);
     EXPECT_EQ(ui::menu.barState, 1);
@@ -161,6 +170,119 @@ TEST_F(MenuTest, AltSOpensSetupParametersBelowOther) {
     EXPECT_EQ(shown.cp437(2, otherColumn, 35), "  Screen Colors" + std::string(20, ' '));
     EXPECT_EQ(shown.cp437(6, otherColumn - 1, 37), "\xC7" + std::string(35, '\xC4') + "\xB6");
     EXPECT_EQ(ui::menu.currentTitle, 3);
+}
+
+// An item with both runs its action first: the submenu opens with what the
+// action prepared (here the apply entry's text and a toggle), from a shortcut
+// under its title and from a letter beside its parent.
+std::uint8_t preparedHidden = 0;
+void prepareAttributes() {
+    recordPerformed();
+    std::strcpy(ui::changeAttribsText, "Change Attrib's for README.TXT");
+    ui::attributeHidden = preparedHidden;
+}
+
+TEST_F(MenuTest, APreparingActionRunsBeforeItsSubmenuOpens) {
+    struct Case {
+        const char* name;
+        std::vector<Key> typed;
+        std::size_t shownAt;  // the wait that shows the submenu
+        int depthDuringAction, frameRow, frameColumn;
+    };
+    const Key esc = key(k::Esc);
+    const std::vector<Case> cases = {
+        // No pull-down open: under the Files title.
+        {"Alt-A", keys(key(k::AltA), esc), 0, -1, 1, filesColumn - 1},
+        // Beside Attributes-1 (column 6 + 29 + 2 = 37, inner width 22) would
+        // pass column 79: 74 - 30, two rows below its item's row.
+        {"letters", keys("f", "a", "c", esc, esc, esc), 2, 1, 3, 43},
+    };
+    ASSERT_EQ(ui::setMenuAction(ui::attributesMenu, "Current File  Alt-A", prepareAttributes), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        performed = Performed{};
+        preparedHidden = 1;
+        run(c.typed);
+        ASSERT_EQ(performed.count, 1);
+        EXPECT_EQ(performed.hotLetter, 'C');
+        EXPECT_EQ(performed.depth, c.depthDuringAction);
+        const Snapshot& shown = waits().at(c.shownAt);
+        // The widest text is the prepared one (30): 33 inner columns.
+        EXPECT_EQ(shown.cp437(c.frameRow, c.frameColumn, 35),
+                  "\xC9" + std::string(33, '\xCD') + "\xBB");
+        const int inner = c.frameColumn + 1, top = c.frameRow + 1;
+        EXPECT_EQ(shown.cp437(top, inner, 33), "  Quit W/O Changing Attrib's     ");
+        EXPECT_EQ(shown.cp437(top + 2, inner, 33), "  Change Attrib's for README.TXT ");
+        EXPECT_EQ(shown.cp437(top + 5, inner, 8), "\xFB Hidden");
+        EXPECT_TRUE(sameBelowBar(waits().back(), before));
+    }
+    ui::setMenuAction(ui::attributesMenu, "Current File  Alt-A", nullptr);
+    std::strcpy(ui::changeAttribsText, "Change Attrib's for Tagged Files");
+    ui::attributeHidden = 0;
+}
+
+// A pull-down opened from the bar moves left at the right edge but stays on
+// row 2; one too long for the rows below moves up, its last item on row 22.
+TEST_F(MenuTest, PullDownsFromTheBarKeepInsideTheScreen) {
+    struct Case {
+        int titleColumn, widest, items, frameRow, frameColumn;
+    };
+    const Case cases[] = {
+        {63, 11, 3, 1, 62},  // 63 + 11 + 5 = 79: where it is
+        {63, 12, 3, 1, 61},  // 80: column 74 - 12
+        {4, 5, 19, 1, 3},    // 19 + 2 + 2 = 23: row 2
+        {4, 5, 20, 2, 3},    // 24: row 23 - 20
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.titleColumn) + " " + std::to_string(c.widest) + " " +
+                     std::to_string(c.items));
+        fresh();
+        std::string first(c.titleColumn - 3, 'y'), widest(c.widest, 'x');
+        std::vector<MenuItem> list;
+        for (int i = 0; i < c.items; ++i)
+            list.push_back(
+                {ItemKind::Entry, 0, 0, nullptr, i == 1 ? widest.c_str() : "x", nullptr, nullptr});
+        list.push_back(endItem());
+        MenuItem bar[] = {{ItemKind::Title, 0, 0, nullptr, first.c_str(), nullptr, nullptr},
+                          {ItemKind::Title, 0, 0, nullptr, "Z", nullptr, list.data()},
+                          endItem()};
+        ui::drawBar(bar);
+        before = screen();
+        run(keys("z", key(k::Esc)));
+        ASSERT_EQ(ui::menu.titleColumns[1], c.titleColumn);
+        const Snapshot& shown = waits().at(0);
+        const int right = c.frameColumn + c.widest + 4, bottom = c.frameRow + c.items + 1;
+        EXPECT_EQ(shown.cp437(c.frameRow, c.frameColumn, 1), "\xC9");
+        EXPECT_EQ(shown.cp437(c.frameRow, right, 1), "\xBB");
+        EXPECT_EQ(shown.cp437(bottom, c.frameColumn, 1), "\xC8");
+        EXPECT_EQ(shown.cp437(c.frameRow + 2, c.frameColumn + 1, c.widest + 2), "  " + widest);
+        EXPECT_TRUE(sameBelowBar(waits().at(1), before));
+        ui::drawBar(ui::mainBar);
+    }
+}
+
+// "Press ESC to continue" has neither action nor submenu: choosing it only
+// moves the highlight. "Quit W/O Changing Attrib's" has an action that does
+// nothing, so choosing it closes every pull-down.
+TEST_F(MenuTest, ItemsWithoutAnActionStayAndAnEmptyActionClosesEverything) {
+    const Key esc = key(k::Esc);
+    run(keys(key(k::AltS), "o", "p", esc, esc, "f", "a", "c", "q"));
+    ASSERT_EQ(waits().size(), 9u);
+    // Other Options: beside Setup it would pass column 79, so 74 - 28 and two
+    // rows below its item (2 + 9): inner cells from row 13, column 46.
+    const Snapshot& opened = waits()[1];
+    const Snapshot& chosen = waits()[2];
+    EXPECT_EQ(opened.cp437(18, 46, 23), "  Press ESC to continue");
+    EXPECT_EQ(opened.attr(13, 46), selectedText);
+    EXPECT_EQ(chosen.attr(13, 46), menuText);
+    EXPECT_EQ(chosen.attr(18, 46), selectedText);
+    EXPECT_EQ(chosen.cp437(13, 46, 30), opened.cp437(13, 46, 30));  // still open
+    EXPECT_FALSE(sameBelowBar(waits()[7], before));                 // Files, Attributes-1, -2
+    EXPECT_TRUE(sameBelowBar(waits()[8], before));
+    EXPECT_EQ(ui::menu.depth, -1);
+    EXPECT_EQ(ui::menu.currentItem, &ui::attributeChangeMenu[0]);
+    EXPECT_TRUE(tones().empty());  // nothing refused
 }
 
 TEST_F(MenuTest, HighlightedItemShowsItsHotLetterInTheMixedColour) {

@@ -365,6 +365,33 @@ TEST_F(ZlmigrTest, ReadOnlyFileCannotBeOpenedForWriting) {
     EXPECT_EQ(entries(), std::vector<std::string>{"ZL.CFG"});
 }
 
+// No new file can be made beside it, but the file itself takes writing: it is
+// rewritten in place, and a failed write is reported (the file then holds
+// what was written, so the old file is put back for the second run).
+TEST_F(ZlmigrTest, WritableFileInAClosedDirectoryIsRewrittenInPlace) {
+    writeFile("ZL.CFG", oldFile(6));
+    const fs::perms all = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    fs::permissions(dir / "ZL.CFG", all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                            fs::perms::others_exec));
+    fs::permissions(
+        dir, all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+    const RunResult full = run({"ZL.CFG"}, {.fileSizeLimit = 512, .unprivileged = true});
+    writeFile("ZL.CFG", oldFile(6));
+    const RunResult r = run({"ZL.CFG"}, {.unprivileged = true});
+    fs::permissions(dir, all);
+    EXPECT_NE(full.status, 0);
+    EXPECT_EQ(full.err, "\nError writing ZL.CFG: " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, converted);
+    EXPECT_EQ(r.err, "");
+    config::Settings expected = withCommonFields();
+    expected.filesPerWindow = 2000;
+    expected.reservedWord = 0x1234;
+    setNewerFields(expected);
+    EXPECT_EQ(readFile("ZL.CFG").value(), bytesOf(expected));
+    EXPECT_EQ(entries(), std::vector<std::string>{"ZL.CFG"});
+}
+
 TEST_F(ZlmigrTest, DirectoryIsAReadError) {
     fs::create_directory(dir / "ZL.CFG");
     const RunResult r = run({"ZL.CFG"});
