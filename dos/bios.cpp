@@ -222,8 +222,10 @@ std::uint16_t today() {
     std::time_t t = currentFrontend->wallClock();
     std::tm tm{};
     localtime_r(&t, &tm);
+    // Seven bits of year: a clock outside 1980 to 2107 gives the nearest end.
     int year = tm.tm_year + 1900 - 1980;
-    if (year < 0) year = 0;
+    if (year < 0) return (1 << 5) | 1;
+    if (year > 127) return static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31);
     return static_cast<std::uint16_t>((year << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
 }
 

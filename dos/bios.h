@@ -73,7 +73,7 @@ std::uint8_t inPort(std::uint16_t port);               // 3DAh, 61h
 
 // Waits for the next timer tick (18.2 per second) and runs vector 1Ch.
 void waitTick();
-// The BIOS tick count since midnight.
+// Timer ticks counted since the machine started.
 std::uint32_t tickCount();
 
 using InterruptHandler = void (*)();

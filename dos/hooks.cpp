@@ -21,6 +21,7 @@ void countBreak() { shell::breakCounter = static_cast<std::uint16_t>(shell::brea
 }  // namespace
 
 void installHooks() {
+    if (saved.installed) return;  // the vectors saved are the user's, not ours
     saved.ctrlBreak = getVector(0x1B);
     saved.ctrlC = getVector(0x23);
     saved.critical = getCriticalErrorHandler();

@@ -4,7 +4,8 @@
 
 namespace dos {
 
-// Saves the three vectors and installs the handlers.
+// Saves the three vectors and installs the handlers (once: a second call
+// while they are in does nothing).
 void installHooks();
 // Puts the saved vectors back.
 void removeHooks();

@@ -24,15 +24,15 @@ namespace {
 
 using filewin::current;
 
-bool otherViewHasScreen() {
-    return views.treeActive || views.viewerActive || views.colorSetupActive || views.anotherView;
-}
-
 // A key without a command of its own: a hot letter of the current bar or a
 // shortcut below it, else the error beep.
 void menuKeyOrBeep(KeyCode key) {
     filewin::showStatus(0, "Working...");
     if (!ui::menuKey(key)) ui::errorBeep();
+}
+
+bool noEntries() {
+    return current.count <= 0;
 }
 
 bool currentIsDirectory() {
@@ -41,6 +41,15 @@ bool currentIsDirectory() {
 
 void logIntoCurrentEntry() {
     fileops::logInto(filewin::entryPath(filewin::entryAt(current.cursor)));
+}
+
+// Enter and F4 on a directory log into it; Enter on a file opens the viewer,
+// which comes with its command (until then the key is refused).
+void enterKey() {
+    if (noEntries() || !currentIsDirectory())
+        ui::errorBeep();
+    else
+        logIntoCurrentEntry();
 }
 
 // F3: the parent of the window's directory; in a show-dirs window the parent
@@ -58,38 +67,24 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// Keys of the file window's column of the dispatch table. Tagging (+, -, F2,
-// F5, F6) and the viewer (Enter on a file) come with their commands; until
-// then those keys are refused.
-void fileWindowKey(KeyCode key) {
-    bool noEntries = current.count <= 0;
-    switch (key) {
-        case '=':
-            if (filewin::speedSearchKey(key) != 0) ui::errorBeep();
-            return;
-        case key::Enter:
-        case key::F4:
-            if (noEntries || !currentIsDirectory())
-                ui::errorBeep();
-            else
-                logIntoCurrentEntry();
-            return;
-        case key::F3:
-            logIntoParent();
-            return;
-        default:
-            break;
-    }
-    if (key >= key::Left && key <= key::End) {
-        filewin::moveCursor(key);
-        return;
-    }
+// The keys of the tree window, the viewer and the colour setup, of tagging
+// (+, -, F2, F5, F6) and of the user-defined keys reach these once their
+// commands exist; until then they are refused.
+void notYetAvailable() {
     ui::errorBeep();
+}
+
+bool viewOtherThanFileWindow() {
+    return views.treeActive || views.viewerActive || views.colorSetupActive || views.anotherView;
 }
 
 // Esc: the open view closes, else the bar's selection ends, else the program
 // ends without a question.
 void escapeKey() {
+    if (views.viewerActive || views.colorSetupActive || views.treeActive) {
+        notYetAvailable();
+        return;
+    }
     if (ui::menu.barState == 1) {
         ui::setBarState(0);
         ui::drawBar(ui::mainBar);
@@ -119,31 +114,68 @@ void placeTextCursor() {
 }  // namespace
 
 void dispatchKey(KeyCode key) {
+    // Each key asks the views in its own fixed order; the colour setup does
+    // not count as another view, so F3 to F6 act on the file window under it.
     switch (key) {
         case '=':
-        case key::Enter:
+            if (viewOtherThanFileWindow())
+                ui::errorBeep();
+            else if (filewin::speedSearchKey(key) != 0)
+                ui::errorBeep();
+            return;
         case '+':
         case '-':
         case key::F2:
-        case key::F3:
-        case key::F4:
-        case key::F5:
-        case key::F6:
-            if (otherViewHasScreen())
+            if (viewOtherThanFileWindow() || noEntries())
                 ui::errorBeep();
             else
-                fileWindowKey(key);
+                notYetAvailable();
+            return;
+        case key::Enter:
+            if (views.treeActive || views.viewerActive)
+                notYetAvailable();
+            else if (views.colorSetupActive || views.anotherView)
+                ui::errorBeep();
+            else
+                enterKey();
+            return;
+        case key::F3:
+        case key::F4:
+            if (views.treeActive)
+                notYetAvailable();
+            else if (views.anotherView)
+                ui::errorBeep();
+            else if (key == key::F3)
+                logIntoParent();
+            else
+                enterKey();
+            return;
+        case key::F5:
+        case key::F6:
+            if (views.viewerActive)
+                notYetAvailable();
+            else if (views.anotherView)
+                ui::errorBeep();
+            else
+                notYetAvailable();
             return;
         default:
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (!otherViewHasScreen()) fileWindowKey(key);
+        if (views.treeActive || views.viewerActive || views.colorSetupActive)
+            notYetAvailable();
+        else
+            filewin::moveCursor(key);
         return;
     }
     if (key >= key::AltF1 && key <= key::AltF10) {
-        // Runs a user-defined key once that command exists; refused in other views.
-        ui::errorBeep();
+        if (views.anotherView || views.colorSetupActive) {
+            ui::errorBeep();
+            return;
+        }
+        filewin::showStatus(0, "Working...");
+        notYetAvailable();
         return;
     }
     menuKeyOrBeep(key);

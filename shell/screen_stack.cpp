@@ -43,10 +43,16 @@ int screenSaveDepth() {
     return depth;
 }
 
+// An abandon from help opened over it puts the screen back on its way out.
 void informationScreen() {
     saveScreen();
     drawStartupScreen();
-    readKeyCode();
+    try {
+        readKeyCode();
+    } catch (const Abandon&) {
+        restoreScreen();
+        throw;
+    }
     restoreScreen();
 }
 

@@ -15,7 +15,8 @@ struct Abandon {
 };
 [[noreturn]] void abandonCommand(int code = 1);
 
-// The program: never returns.
+// The program: never returns. An exhausted heap (std::bad_alloc) anywhere
+// ends it through fatalError with "Zelvaran ran out of memory!".
 [[noreturn]] void programEntry(int argc, char** argv);
 
 // The quit dialog: returns when the user declines, otherwise ends the program.

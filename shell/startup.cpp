@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "config/config_file.h"
@@ -46,6 +47,15 @@ struct UserVideoState {
 
 UserVideoState userVideo;
 std::string fatalMessage;
+
+constexpr const char* outOfMemory = "Zelvaran ran out of memory!";
+
+// The mode, page and cursor shape the user had before the program started.
+void restoreUserVideo() {
+    dos::setVideoMode(userVideo.mode);
+    dos::selectPage(userVideo.page);
+    dos::setCursorShape(userVideo.cursorStart, userVideo.cursorEnd);
+}
 
 void setUpDisplay() {
     dos::VideoModeInfo found = dos::getVideoMode();
@@ -149,8 +159,17 @@ void checkProcessor() {
     dos::terminate(2);
 }
 
+// Any key but F1 ends the wait. Help that cannot be shown abandons its
+// command; there is none yet, so the wait goes on.
 void waitForStartKey() {
-    if (!config::settings.bypassStartupWait) readKeyCode();
+    if (config::settings.bypassStartupWait) return;
+    for (;;) {
+        try {
+            readKeyCode();
+            return;
+        } catch (const Abandon&) {
+        }
+    }
 }
 
 // Each subsystem gives the menu items of its commands their actions.
@@ -172,7 +191,7 @@ void giveFirstWindowItsEntries() {
     }
     if (filewin::allocateEntryArea(window, config::settings.filesPerWindow) == 0) {
         ui::fatalTone();
-        giveDisplayToChild();
+        restoreUserVideo();
         dos::terminate(4);
     }
     filewin::mapEntryArea(window);
@@ -219,17 +238,8 @@ void drawFirstScreen() {
     }
 }
 
-}  // namespace
-
-void abandonCommand(int code) {
-    throw Abandon{code};
-}
-
-void programEntry(int argc, char** argv) {
-    dos::startMachine();
-    // SIGTERM and SIGHUP end the program, but only after the exit clean-up.
-    dos::setExitRequestHandler([](int) { exitCleanUp(); });
-    checkProcessor();
+// Start-up in its fixed order, then the main loop for ever.
+[[noreturn]] void startUp(int argc, char** argv) {
     dos::startDrives();
     dos::startMemory();
     ui::selectColor(ui::NormalText);
@@ -249,12 +259,28 @@ void programEntry(int argc, char** argv) {
     runFromResumePoint();
 }
 
+}  // namespace
+
+void abandonCommand(int code) {
+    throw Abandon{code};
+}
+
+void programEntry(int argc, char** argv) {
+    dos::startMachine();
+    // SIGTERM and SIGHUP end the program, but only after the exit clean-up.
+    dos::setExitRequestHandler([](int) { exitCleanUp(); });
+    checkProcessor();
+    try {
+        startUp(argc, argv);
+    } catch (const std::bad_alloc&) {
+        fatalError(outOfMemory);
+    }
+}
+
 void exitCleanUp() {
     dos::emsReleaseAll();
     dos::removeHooks();
-    dos::setVideoMode(userVideo.mode);
-    dos::selectPage(userVideo.page);
-    dos::setCursorShape(userVideo.cursorStart, userVideo.cursorEnd);
+    restoreUserVideo();
 }
 
 void exitProgram(int exitCode) {
@@ -270,14 +296,18 @@ void fatalError(const std::string& message) {
         exitProgram(4);
     }
     fatalMessage = message;
-    ui::messageBox(0, 0, {message});
+    try {
+        ui::messageBox(0, 0, {message});
+    } catch (const std::bad_alloc&) {
+        fatalError(outOfMemory);
+    } catch (const Abandon&) {
+        // Help opened from the message failed; the program ends all the same.
+    }
     exitProgram(4);
 }
 
 void giveDisplayToChild() {
-    dos::setVideoMode(userVideo.mode);
-    dos::selectPage(userVideo.page);
-    dos::setCursorShape(userVideo.cursorStart, userVideo.cursorEnd);
+    restoreUserVideo();
     dos::giveDisplay();
 }
 

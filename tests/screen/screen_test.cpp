@@ -125,6 +125,53 @@ TEST_F(ScreenTest, ScrollUpAndDownMoveWholeRows) {
     EXPECT_EQ(cells(10, 0, 1), "J");
     EXPECT_EQ(cells(12, 0, 1), "L");
     EXPECT_EQ(cells(13, 0, 1), "N");
+    // The blank rows take the current attribute, all 80 cells of them.
+    selectColor(HighlightedText);
+    scrollUp(20, 2);
+    scrollDown(3, 2);
+    zltest::Snapshot shown = zltest::screen();
+    for (int row : {22, 2})
+        for (int c = 0; c < 80; ++c)
+            ASSERT_EQ(shown.attr(row, c), currentAttribute()) << row << "," << c;
+}
+
+TEST_F(ScreenTest, CursorShapesComeFromTheNormalCursor) {
+    struct Case {
+        int normalStart, normalEnd;
+        void (*shape)();
+        int start, end;
+    } cases[] = {
+        {6, 7, hideCursor, 0x20, 0},
+        {6, 7, normalCursor, 6, 7},
+        {6, 7, insertCursor, 5, 7},
+        {11, 12, insertCursor, 10, 12},
+        {0, 7, insertCursor, 0x20, 0},  // no taller shape: the one before stays
+    };
+    for (const Case& c : cases) {
+        setNormalCursorShape(c.normalStart, c.normalEnd);
+        hideCursor();
+        c.shape();
+        dos::CursorInfo cursor = dos::readCursor(0);
+        EXPECT_EQ(cursor.startLine, c.start) << c.normalStart;
+        EXPECT_EQ(cursor.endLine, c.end) << c.normalStart;
+    }
+}
+
+TEST_F(ScreenTest, SaveAndRestoreCursorBringBackPositionAndShape) {
+    setNormalCursorShape(6, 7);
+    setPosition(7, 30);
+    placeAndShowCursor();
+    saveCursor();
+    setPosition(20, 2);
+    placeCursor();
+    hideCursor();
+    restoreCursor();
+    dos::CursorInfo cursor = dos::readCursor(0);
+    EXPECT_EQ(cursor.row, 7);
+    EXPECT_EQ(cursor.column, 30);
+    EXPECT_EQ(cursor.startLine, 6);
+    EXPECT_EQ(cursor.endLine, 7);
+    EXPECT_EQ(outputPosition(), 7 * 160 + 30 * 2);
 }
 
 TEST_F(ScreenTest, TonesSoundWithTheirLengthOrNotAtAll) {
@@ -139,6 +186,22 @@ TEST_F(ScreenTest, TonesSoundWithTheirLengthOrNotAtAll) {
     alertTone();
     EXPECT_EQ(zltest::tones().size(), expected.size());
     EXPECT_EQ(dos::tickCount(), before);
+}
+
+int earlierTicks = 0;
+void countEarlierTick() {
+    ++earlierTicks;
+}
+
+TEST_F(ScreenTest, ATonePassesEveryTickOnAndUnhooksItself) {
+    earlierTicks = 0;
+    dos::setVector(0x1C, countEarlierTick);
+    warningTone();
+    EXPECT_EQ(earlierTicks, 3);
+    EXPECT_EQ(dos::getVector(0x1C), countEarlierTick);
+    dos::waitTick();
+    EXPECT_EQ(earlierTicks, 4);
+    dos::setVector(0x1C, nullptr);
 }
 
 TEST(TextUtilities, AlignUpAppendBoundedAndFields) {

@@ -58,6 +58,23 @@ TEST(ExtendedKeys, AltLettersCoverTheAlphabetInOrder) {
     EXPECT_EQ(key::altLetter('Z'), 185);
 }
 
+TEST(ExtendedKeys, AltLettersFollowTheKeyboardRowsAndFunctionKeysTheirOrder) {
+    struct Row {
+        int firstScan;
+        const char* letters;
+    } rows[] = {{16, "QWERTYUIOP"}, {30, "ASDFGHJKL"}, {44, "ZXCVBNM"}};
+    for (const Row& row : rows)
+        for (int i = 0; row.letters[i] != '\0'; ++i)
+            EXPECT_EQ(extendedKeyCode(static_cast<std::uint8_t>(row.firstScan + i)),
+                      key::altLetter(row.letters[i]))
+                << "Alt-" << row.letters[i];
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(extendedKeyCode(static_cast<std::uint8_t>(59 + i)), key::F1 + i) << "F" << i + 1;
+        EXPECT_EQ(extendedKeyCode(static_cast<std::uint8_t>(104 + i)), key::AltF1 + i)
+            << "Alt-F" << i + 1;
+    }
+}
+
 int helpCalls = 0;
 void countHelp() { ++helpCalls; }
 
