@@ -84,7 +84,7 @@ struct Scenario {
     std::string zlpc;
     std::vector<std::string> args;
     std::vector<Key> keys;
-    std::time_t clock = 590752800;  // 21-Sep-1988 10:00:00 UTC
+    std::time_t clock = 590752800;  // 20-Sep-1988 10:00:00 UTC
     std::map<std::string, std::string> env;
     std::function<void(const std::string& root)> setup;
     // Runs in the child when the program ends or the script runs out; what it
