@@ -2,14 +2,17 @@
 // terminal tests: type into it, read its screen (with colours) and state.
 #pragma once
 
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +62,17 @@ inline std::string buildDir() {
     return dir ? dir : "build";
 }
 
+// Sends SIGKILL to every process of the session `leader` leads.
+inline void killSession(pid_t leader) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return;
+    while (dirent* entry = readdir(proc)) {
+        pid_t pid = std::atoi(entry->d_name);
+        if (pid > 0 && getsid(pid) == leader) kill(pid, SIGKILL);
+    }
+    closedir(proc);
+}
+
 class TmuxSession {
   public:
     explicit TmuxSession(int width = 80, int height = 25,
@@ -75,6 +89,13 @@ class TmuxSession {
         waitFor([this] { return screenText().find('$') != std::string::npos; });
     }
     ~TmuxSession() {
+        // What still runs in the panes is killed outright rather than left to
+        // the hang-up: a sanitized program's exit work without its terminal
+        // can spin on and on after the test.
+        std::string panes = tmux("list-panes -a -F '#{pane_pid}'");
+        std::istringstream lines(panes);
+        for (std::string pid; std::getline(lines, pid);)
+            if (int leader = std::atoi(pid.c_str()); leader > 0) killSession(leader);
         tmux("kill-server");
         runCommand("rm -rf " + directory_);
     }
