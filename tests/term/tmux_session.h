@@ -96,7 +96,11 @@ class TmuxSession {
         std::istringstream lines(panes);
         for (std::string pid; std::getline(lines, pid);)
             if (int leader = std::atoi(pid.c_str()); leader > 0) killSession(leader);
+        std::string socketPath = tmux("display-message -p '#{socket_path}'");
         tmux("kill-server");
+        // The server leaves its socket behind; one per session adds up.
+        if (!socketPath.empty() && socketPath.back() == '\n') socketPath.pop_back();
+        if (!socketPath.empty() && socketPath.front() == '/') unlink(socketPath.c_str());
         runCommand("rm -rf " + directory_);
     }
     TmuxSession(const TmuxSession&) = delete;
