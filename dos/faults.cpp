@@ -28,6 +28,10 @@ void clearFaults() {
     anyFault = false;
 }
 
+bool faultPending(HostCall call) {
+    return anyFault && faults[static_cast<std::size_t>(call)].count != 0;
+}
+
 bool faultHit(HostCall call) {
     if (!anyFault) return false;
     Fault& fault = faults[static_cast<std::size_t>(call)];

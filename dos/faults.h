@@ -32,5 +32,7 @@ void clearFaults();
 // Used by the layer before each host call: true (errno set) when this call
 // is to fail.
 bool faultHit(HostCall call);
+// Whether calls of the kind are set to fail (counts nothing).
+bool faultPending(HostCall call);
 
 }  // namespace dos

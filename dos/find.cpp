@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dos/dir_cache.h"
 #include "dos/dos_names.h"
@@ -25,6 +28,9 @@ struct FindState {
     int directoryFd = -1;
     std::string hostPath;  // the directory and "/", then each entry's name
     std::size_t prefixLength = 0;
+    // A large directory's entries stat'ed ahead, by position; empty otherwise.
+    std::vector<struct stat> stats;
+    std::vector<char> statted;
 
     ~FindState() {
         if (directoryFd >= 0) ::close(directoryFd);
@@ -58,6 +64,49 @@ bool dotEntry(FindState& state, FindRecord& record, bool parent) {
     return true;
 }
 
+// Directories from this size on have their entries stat'ed, and their
+// extended attributes read, by several threads before the first is given:
+// each entry costs two system calls that one thread would make in turn.
+constexpr std::size_t readAheadMinimum = 512;
+
+bool wanted(const FindState& state, const CachedEntry& entry) {
+    if (!matchesPattern(entry.dos, state.pattern)) return false;
+    // Ordinary files are always wanted; skip a stat for the others early.
+    return entry.type != DT_DIR || (state.mask & attrDirectory);
+}
+
+bool statEntry(const FindState& state, const char* name, struct stat& st) {
+    return fstatat(state.directoryFd, name, &st, 0) == 0 ||
+           fstatat(state.directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void readAhead(FindState& state) {
+    const auto& entries = state.snapshot->entries;
+    std::size_t count = entries.size();
+    state.stats.resize(count);
+    state.statted.assign(count, 0);
+    bool attributes = !faultPending(HostCall::GetXattr);
+    auto work = [&state, &entries, attributes](std::size_t from, std::size_t to) {
+        std::string path = state.hostPath;
+        for (std::size_t i = from; i < to; ++i) {
+            const CachedEntry& entry = entries[i];
+            if (!wanted(state, entry)) continue;
+            path.resize(state.prefixLength);
+            path.append(entry.host);
+            if (!statEntry(state, path.c_str() + state.prefixLength, state.stats[i])) continue;
+            state.statted[i] = 1;
+            if (attributes) readAheadAttributes(path, state.stats[i], entry);
+        }
+    };
+    std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < workers; ++k)
+        threads.emplace_back(work, count * k / workers, count * (k + 1) / workers);
+    work(0, count / workers);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 bool advance(FindRecord& record) {
     FindState& state = *record.state;
     const auto& entries = state.snapshot->entries;
@@ -68,18 +117,18 @@ bool advance(FindRecord& record) {
             continue;
         }
         const CachedEntry& entry = entries[position];
-        if (!matchesPattern(entry.dos, state.pattern)) continue;
-        // Ordinary files are always wanted; skip a stat for the others early.
-        if (entry.type == DT_DIR && !(state.mask & attrDirectory)) continue;
+        if (!wanted(state, entry)) continue;
         struct stat st;
         std::string& path = state.hostPath;
         path.resize(state.prefixLength);
         path.append(entry.host);
         if (faultHit(HostCall::Stat)) continue;
-        const char* name = path.c_str() + state.prefixLength;
-        if (fstatat(state.directoryFd, name, &st, 0) != 0 &&
-            fstatat(state.directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (!state.stats.empty()) {
+            if (!state.statted[position]) continue;
+            st = state.stats[position];
+        } else if (!statEntry(state, path.c_str() + state.prefixLength, st)) {
             continue;
+        }
         std::uint8_t attributes = attributesOf(path, st, &entry);
         if (!admitted(attributes, state.mask)) continue;
         fill(record, entry.dos, attributes, st);
@@ -111,6 +160,7 @@ bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record)
     state->position = where.dosDirectory.empty() ? 0 : -2;
     state->hostPath = joinHost(where.directory, "");
     state->prefixLength = state->hostPath.size();
+    if (state->snapshot->entries.size() >= readAheadMinimum) readAhead(*state);
     record.state = std::move(state);
     return advance(record);
 }

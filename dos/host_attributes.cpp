@@ -99,6 +99,18 @@ int parseDosAttrib(const unsigned char* data, std::size_t size) {
     return static_cast<int>(little32(data + pos) & 0xFF);
 }
 
+void readAheadAttributes(const std::string& hostPath, const struct stat& st,
+                         const CachedEntry& cached) {
+    if (devicesWithoutXattr.count(st.st_dev)) return;
+    unsigned char buffer[256];
+    ssize_t got = getxattr(hostPath.c_str(), attributeName, buffer, sizeof buffer);
+    if (got < 0 && unsupported(errno)) return;
+    int bits = got < 0 ? noAttribute : parseDosAttrib(buffer, static_cast<std::size_t>(got));
+    cached.attributeBits = bits < 0 ? noAttribute : bits;
+    cached.attributeInode = st.st_ino;
+    cached.attributeCtime = st.st_ctim;
+}
+
 std::uint8_t attributesOf(const std::string& hostPath, const struct stat& st,
                           const CachedEntry* cached) {
     std::uint8_t attributes = 0;

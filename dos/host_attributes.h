@@ -18,6 +18,13 @@ struct CachedEntry;
 std::uint8_t attributesOf(const std::string& hostPath, const struct stat& st,
                           const CachedEntry* cached = nullptr);
 
+// Reads the extended attribute of an entry into its cache, as attributesOf
+// would, for entries read ahead by several threads at once: it records
+// nothing program-wide, and an entry whose device turns out to lack
+// extended attributes is left for attributesOf.
+void readAheadAttributes(const std::string& hostPath, const struct stat& st,
+                         const CachedEntry& cached);
+
 // The DOS bits held in a user.DOSATTRIB value: the text "0x%x" or Samba's
 // binary versions 3 to 5 (and the older 1 and 2); -1 when not understood.
 int parseDosAttrib(const unsigned char* data, std::size_t size);

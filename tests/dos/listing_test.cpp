@@ -3,10 +3,12 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "dos/dos_names.h"
+#include "dos/faults.h"
 #include "dos/files.h"
 #include "tests/dos/dos_fixture.h"
 
@@ -214,6 +216,47 @@ TEST_F(Listing, DatesAndSizesAreDosShaped) {
     EXPECT_EQ(listed[0].date >> 9, 1);  // 1981
     EXPECT_EQ(listed[1].date, (1 << 5) | 1);
     EXPECT_EQ(listed[1].time, 0);
+}
+
+// Large directories are read ahead by several threads; what they give must
+// be what the entries hold, as in a small one.
+TEST_F(Listing, ALargeDirectoryListsEachEntryWithItsOwnSizeAndAttributes) {
+    const int count = 700;
+    char host[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(host, sizeof host, "c/f%03d.txt", i);
+        tree.file(host, std::string(static_cast<std::size_t>(i % 50), 'x'));
+    }
+    tree.dir("c/folder");
+    ASSERT_EQ(dos::setAttributes("F000.TXT", dos::attrHidden), 0);
+    if (dos::getAttributes("F000.TXT") != dos::attrHidden)
+        GTEST_SKIP() << "no user extended attributes under " << tree.path();
+    for (int i = 7; i < count; i += 7) {
+        std::snprintf(host, sizeof host, "F%03d.TXT", i);
+        ASSERT_EQ(dos::setAttributes(host, dos::attrHidden | dos::attrArchive), 0);
+    }
+
+    std::vector<Listed> listed = list("*.*", 0x16);
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(count + 1));
+    for (const Listed& entry : listed) {
+        if (entry.name == "FOLDER") {
+            EXPECT_EQ(entry.attributes, dos::attrDirectory);
+            continue;
+        }
+        int i = std::atoi(entry.name.c_str() + 1);
+        EXPECT_EQ(entry.size, static_cast<std::uint32_t>(i % 50)) << entry.name;
+        std::uint8_t expected = i == 0       ? dos::attrHidden
+                                : i % 7 == 0 ? dos::attrHidden | dos::attrArchive
+                                             : dos::attrArchive;
+        EXPECT_EQ(entry.attributes, expected) << entry.name;
+    }
+    EXPECT_EQ(list("*.*", 0).size(), static_cast<std::size_t>(count - (count + 6) / 7));
+    EXPECT_EQ(list("F69?.TXT", 0x16).size(), 10u);
+
+    // A failing stat still drops just the entry it hits.
+    dos::injectFault(dos::HostCall::Stat, EIO, 1, 3);
+    EXPECT_EQ(list("*.*", 0x16).size(), static_cast<std::size_t>(count));
+    dos::clearFaults();
 }
 
 }  // namespace
