@@ -47,10 +47,6 @@ Scenario disk(std::vector<Key> script) {
     return s;
 }
 
-long countBeeps(const Result& r) {
-    return countTones(r, errorBeep);
-}
-
 bool anyScreenContains(const Result& r, const std::string& text) {
     for (const Snapshot& s : r.screens)
         if (s.contains(text)) return true;

@@ -119,6 +119,9 @@ Result runScenario(const Scenario& scenario);
 constexpr Tone errorBeep{100, 5};
 // How often the tone sounded in the run.
 long countTones(const Result& result, const Tone& tone);
+inline long countBeeps(const Result& result) {
+    return countTones(result, errorBeep);
+}
 
 // Builds the fixture files under root (a key ending in "/" is a directory).
 void makeFixture(const std::string& root, const std::map<std::string, std::string>& files);

@@ -37,10 +37,6 @@ Scenario disk(std::vector<Key> script, std::vector<std::string> args = {}) {
     return s;
 }
 
-long countBeeps(const Result& r) {
-    return countTones(r, errorBeep);
-}
-
 TEST(FirstWindow, ShownAfterTheStartupScreen) {
     Result r = runScenario(disk(keys(" ")));
     ASSERT_GE(r.screens.size(), 2u);

@@ -103,7 +103,7 @@ TEST(Dispatch, EachKeyAsksTheViewsInItsOwnOrder) {
         SCOPED_TRACE(std::string(nameOf(c.view)) + ", key " + std::to_string(c.key));
         EXPECT_TRUE(r.scriptExhausted);
         EXPECT_EQ(r.probe, c.probe ? c.probe : stays);
-        EXPECT_EQ(countTones(r, errorBeep), c.probe ? 0 : 1);
+        EXPECT_EQ(countBeeps(r), c.probe ? 0 : 1);
     }
 }
 
@@ -127,7 +127,7 @@ TEST(Dispatch, ControlKeysActAsTheirKeyCodesAndDroppedKeysDoNothing) {
         Result r = runScenario(inDos(c.typed));
         EXPECT_TRUE(r.scriptExhausted) << c.what;
         EXPECT_EQ(r.probe, c.probe) << c.what;
-        EXPECT_EQ(countTones(r, errorBeep), c.beeps) << c.what;
+        EXPECT_EQ(countBeeps(r), c.beeps) << c.what;
     }
 }
 

@@ -291,6 +291,22 @@ class FileWindowTerminal : public ::testing::Test {
         return titles;
     }
 
+    // Presses the keys and waits until the title lines are the expected ones.
+    void pressUntilTitles(const std::vector<std::string>& keys,
+                          const std::map<int, std::string>& expected) {
+        for (const std::string& key : keys)
+            tmux().keys(key);
+        TmuxSession::waitFor([&] { return titleLines() == expected; });
+        EXPECT_EQ(titleLines(), expected);
+    }
+
+    static std::string joined(const std::vector<std::string>& keys) {
+        std::string text;
+        for (const std::string& key : keys)
+            text += key + " ";
+        return text;
+    }
+
     // The texts drawn in another style than the plain entries inside the
     // window area (title lines and the extra-info heading left out), each as
     // its first word with the row and column where it starts: the highlight.
@@ -665,14 +681,8 @@ TEST_F(FileWindowTerminal, F9F10GoRoundTheRingAndF8Closes) {
     };
     // clang-format on
     for (const Step& step : steps) {
-        std::string keys;
-        for (const std::string& key : step.keys)
-            keys += key + " ";
-        SCOPED_TRACE(keys);
-        for (const std::string& key : step.keys)
-            tmux().keys(key);
-        TmuxSession::waitFor([&] { return titleLines() == step.titles; });
-        EXPECT_EQ(titleLines(), step.titles);
+        SCOPED_TRACE(joined(step.keys));
+        pressUntilTitles(step.keys, step.titles);
         expectRows({{2, "║TEST VOL 1 ║ " + padded(step.path, 65) + "║"}});
         expectHighlight(step.highlight);
     }
@@ -752,14 +762,8 @@ TEST_F(FileWindowTerminal, ExpandKeepsTheCurrentWindowAlone) {
     };
     // clang-format on
     for (const Step& step : steps) {
-        std::string keys;
-        for (const std::string& key : step.keys)
-            keys += key + " ";
-        SCOPED_TRACE(keys);
-        for (const std::string& key : step.keys)
-            tmux().keys(key);
-        TmuxSession::waitFor([&] { return titleLines() == step.titles; });
-        EXPECT_EQ(titleLines(), step.titles);
+        SCOPED_TRACE(joined(step.keys));
+        pressUntilTitles(step.keys, step.titles);
         expectRows(step.rows);
         expectHighlight(step.highlight);
         EXPECT_EQ(tmux().row(24), readyRow);
