@@ -171,9 +171,6 @@ int setHostAttributes(const std::string& hostPath, std::uint8_t attributes, int 
     return 0;
 }
 
-bool lacksExtendedAttributes(dev_t device) {
-    return devicesWithoutXattr.count(device) != 0;
-}
 void forgetExtendedAttributeSupport() {
     devicesWithoutXattr.clear();
 }

@@ -33,8 +33,7 @@ int parseDosAttrib(const unsigned char* data, std::size_t size);
 // 0, or -1 with errno. `drive` is for device errors.
 int setHostAttributes(const std::string& hostPath, std::uint8_t attributes, int drive);
 
-// Whether a device was found to lack user extended attributes.
-bool lacksExtendedAttributes(dev_t device);
+// Forgets which devices were found to lack user extended attributes.
 void forgetExtendedAttributeSupport();
 
 // Packed DOS date and time of a host time in local time, clamped to

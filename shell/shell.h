@@ -48,8 +48,6 @@ struct ShellState {
     std::string startDirectory;   // the last non-option argument, or empty
     int displayMode = 3;          // 3 colour, 7 monochrome
     std::uint16_t videoSegment = 0xB800;
-    int normalCursorStart = 6;
-    int normalCursorEnd = 7;
     // The selection mask given with /M for the first window.
     bool commandLineMaskGiven = false;
     std::uint8_t commandLineMaskSense = 1;

@@ -75,8 +75,6 @@ void setUpDisplay() {
         state.videoSegment = dos::colorSegment;
     }
     dos::CursorInfo normal = dos::readCursor(0);
-    state.normalCursorStart = normal.startLine;
-    state.normalCursorEnd = normal.endLine;
     ui::setNormalCursorShape(normal.startLine, normal.endLine);
     ui::hideCursor();
     if (dos::desqviewPresent()) {
