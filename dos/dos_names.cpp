@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace dos {
 
 namespace {
 
 constexpr char tailDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr unsigned tailCount = 36 * 36 * 36;
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -42,60 +41,126 @@ char aliasCharacter(unsigned char c) {
     return isNameCharacter(c) ? upper(static_cast<char>(c)) : '_';
 }
 
-// Up to `limit` characters of `text` made valid, blanks and dots dropped.
-void appendValid(std::string& out, std::string_view text, std::size_t limit) {
+// Up to `limit` characters of `text` made valid, blanks and dots dropped,
+// written at `out`; gives how many.
+std::size_t putValid(char* out, std::string_view text, std::size_t limit) {
     std::size_t taken = 0;
     for (char c : text) {
         if (taken == limit) break;
         if (c == ' ' || c == '.') continue;
-        out += aliasCharacter(static_cast<unsigned char>(c));
-        ++taken;
+        out[taken++] = aliasCharacter(static_cast<unsigned char>(c));
     }
+    return taken;
 }
 
-std::uint32_t hashName(std::string_view name, unsigned attempt) {
-    std::uint32_t h = 2166136261u;
-    for (char c : name) {
+constexpr std::uint32_t fnvBasis = 2166136261u;
+constexpr std::uint32_t fnvPrime = 16777619u;
+
+std::uint32_t hashBytes(std::string_view bytes) {
+    std::uint32_t h = fnvBasis;
+    for (char c : bytes) {
         h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    if (attempt) {
-        h ^= attempt * 0x9E3779B9u;
-        h ^= h >> 16;
-        h *= 0x85EBCA6Bu;
-        h ^= h >> 13;
+        h *= fnvPrime;
     }
     return h;
 }
 
-std::string makeAlias(std::string_view hostName, unsigned attempt) {
-    std::string alias;
-    std::string_view rest = hostName;
-    bool dotName = !rest.empty() && rest[0] == '.';
-    if (dotName) {
-        alias += '.';
-        rest.remove_prefix(1);
+// Where a DOS name goes in the table: names that differ in a character or
+// two must not crowd one stretch of it.
+std::uint32_t slotHash(std::string_view dosName) {
+    std::uint32_t h = hashBytes(dosName);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// Tails after the first: the name's hash stirred with the attempt.
+std::uint32_t tailHash(std::uint32_t nameHash, unsigned attempt) {
+    if (attempt == 0) return nameHash;
+    std::uint32_t h = nameHash ^ (attempt * 0x9E3779B9u);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return h;
+}
+
+// A name tries this many 3-character tails before it takes a 5-character
+// one (with two characters of base), so that naming stays linear in the
+// entries however many names share a base and extension; 5-character tails
+// are hashed a few times, then go in order from the last, which always ends
+// in a free one.
+constexpr unsigned narrowAttempts = 8;
+constexpr unsigned hashedWideAttempts = 16;
+// When this many names of one base and extension miss their first tails,
+// the 3-character tails are nearly used up: the rest go straight to 5.
+constexpr std::size_t crowdedMisses = 36 * 36 * 36 / 4;
+constexpr std::uint32_t wideTailCount = 36u * 36 * 36 * 36 * 36;
+
+// What the aliases of one host name are made of, worked out once.
+class AliasMaker {
+  public:
+    explicit AliasMaker(std::string_view hostName) : hash_(hashBytes(hostName)) {
+        std::string_view rest = hostName;
+        bool dotName = !rest.empty() && rest[0] == '.';
+        if (dotName) rest.remove_prefix(1);
+        std::size_t lastDot = rest.rfind('.');
+        bool hasExtension = lastDot != std::string_view::npos && lastDot > 0;
+        std::string_view base = hasExtension ? rest.substr(0, lastDot) : rest;
+        if (hasExtension) {
+            std::size_t n = putValid(extension_ + 1, rest.substr(lastDot + 1), 3);
+            if (n > 0) {
+                extension_[0] = '.';
+                extensionLength_ = static_cast<std::uint8_t>(n + 1);
+            }
+        }
+        // A dot name has one character less of base so that it fits 12.
+        std::size_t baseLength = dotName && extensionLength_ > 0 ? 3 : 4;
+        std::size_t lead = 0;
+        if (dotName) narrow_[lead++] = '.';
+        std::size_t n = putValid(narrow_ + lead, base, baseLength);
+        narrowLength_ = static_cast<std::uint8_t>(lead + n);
+        wideLength_ = static_cast<std::uint8_t>(lead + std::min(n, baseLength - 2));
     }
-    std::size_t lastDot = rest.rfind('.');
-    bool hasExtension = lastDot != std::string_view::npos && lastDot > 0;
-    std::string_view base = hasExtension ? rest.substr(0, lastDot) : rest;
-    std::string extension;
-    if (hasExtension) appendValid(extension, rest.substr(lastDot + 1), 3);
-    // A dot name has one character less of base so that it fits 12 characters;
-    // a directory that has used up every 3-character tail of a base gets
-    // 5-character tails.
-    bool wide = attempt >= 4 * tailCount;
-    std::size_t baseLength = dotName && !extension.empty() ? 3 : 4;
-    appendValid(alias, base, wide ? baseLength - 2 : baseLength);
-    alias += '~';
-    std::uint32_t tail = hashName(hostName, attempt);
-    int digits = wide ? 5 : 3;
-    char buffer[5];
-    for (int i = digits - 1; i >= 0; --i, tail /= 36)
-        buffer[i] = tailDigits[tail % 36];
-    alias.append(buffer, digits);
-    if (!extension.empty()) alias += '.' + extension;
-    return alias;
+
+    // The alias with tail number `attempt`; 12 characters at most.
+    std::size_t make(unsigned attempt, char* out) const {
+        bool wide = attempt >= narrowAttempts;
+        std::uint32_t tail;
+        if (!wide)
+            tail = tailHash(hash_, attempt);
+        else if (attempt < narrowAttempts + hashedWideAttempts)
+            tail = tailHash(hash_, attempt) % wideTailCount;
+        else
+            tail = (tailHash(hash_, narrowAttempts + hashedWideAttempts - 1) + attempt) %
+                   wideTailCount;
+        std::size_t n = wide ? wideLength_ : narrowLength_;
+        std::memcpy(out, narrow_, n);
+        out[n++] = '~';
+        int digits = wide ? 5 : 3;
+        for (int i = digits - 1; i >= 0; --i, tail /= 36)
+            out[n + static_cast<std::size_t>(i)] = tailDigits[tail % 36];
+        n += static_cast<std::size_t>(digits);
+        std::memcpy(out + n, extension_, extensionLength_);
+        return n + extensionLength_;
+    }
+
+    // The 3-character tails of this name share their other characters with
+    // those of every name giving the same key.
+    std::string narrowKey() const {
+        return std::string(narrow_, narrowLength_) + std::string(extension_, extensionLength_);
+    }
+
+  private:
+    std::uint32_t hash_;
+    char narrow_[5] = {}, extension_[4] = {};
+    std::uint8_t narrowLength_ = 0, wideLength_ = 0, extensionLength_ = 0;
+};
+
+bool standsForItself(std::string_view hostName) {
+    return isShortName(hostName) || isShortDotName(hostName);
 }
 
 std::string upperCopy(std::string_view text) {
@@ -132,8 +197,14 @@ bool fieldMatches(std::string_view field, std::string_view pattern, std::size_t 
 }  // namespace
 
 bool isNameCharacter(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+    static const auto table = [] {
+        std::array<bool, 256> valid{};
+        for (int c = 0; c < 256; ++c)
+            valid[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       (c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr);
+        return valid;
+    }();
+    return table[c];
 }
 
 bool isShortName(std::string_view hostName) {
@@ -154,34 +225,236 @@ bool isShortDotName(std::string_view hostName) {
 }
 
 std::string preferredDosName(std::string_view hostName, unsigned attempt) {
-    if (attempt == 0 && (isShortName(hostName) || isShortDotName(hostName)))
-        return upperCopy(hostName);
-    return makeAlias(hostName, attempt);
+    if (attempt == 0 && standsForItself(hostName)) return upperCopy(hostName);
+    char alias[12];
+    return std::string(alias, AliasMaker(hostName).make(attempt, alias));
+}
+
+std::string_view DosNameTable::name(std::size_t i) const {
+    const std::array<char, 12>& stored = names_[i];
+    const void* end = std::memchr(stored.data(), 0, stored.size());
+    std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - stored.data())
+            : stored.size();
+    return std::string_view(stored.data(), length);
+}
+
+namespace {
+
+// An entry's candidate name in one sweep: its own, the one it had, or an
+// alias with this tail number.
+constexpr std::uint32_t ownName = 0xFFFFFFFFu;
+constexpr std::uint32_t earlierName = 0xFFFFFFFEu;
+constexpr std::uint32_t earlierOwnName = 0xFFFFFFFDu;  // the one it had, its own
+
+// How an entry was named so far.
+enum : std::uint8_t { untriedKind, waitingKind, ownKind, keptKind, aliasKind };
+
+std::array<char, 12> padded(std::string_view name) {
+    std::array<char, 12> out{};
+    name.copy(out.data(), out.size());
+    return out;
+}
+
+}  // namespace
+
+int DosNameTable::find(std::string_view dosName) const {
+    if (slots_.empty() || dosName.size() > 12) return -1;
+    return findPadded(padded(dosName), slotHash(dosName));
+}
+
+// A slot holds an entry's index + 1 in its low bits and, in a table of
+// fewer than 2^24 entries, eight more bits of its name's hash above them, so
+// that a probe rarely has to read a name that is not the one looked for.
+std::uint32_t DosNameTable::slotValue(std::uint32_t index, std::uint32_t hash) const {
+    return wideIndex_ ? index + 1 : ((hash >> 24) << 24) | (index + 1);
+}
+
+std::uint32_t DosNameTable::indexIn(std::uint32_t value) const {
+    return (wideIndex_ ? value : value & 0xFFFFFFu) - 1;
+}
+
+long DosNameTable::slotOf(const std::array<char, 12>& name, std::uint32_t hash) const {
+    std::size_t mask = slots_.size() - 1;
+    std::uint32_t tag = wideIndex_ ? 0 : (hash >> 24) << 24;
+    for (std::size_t slot = hash & mask; slots_[slot]; slot = (slot + 1) & mask) {
+        std::uint32_t value = slots_[slot];
+        if (!wideIndex_ && (value & 0xFF000000u) != tag) continue;
+        if (std::memcmp(names_[indexIn(value)].data(), name.data(), name.size()) == 0)
+            return static_cast<long>(slot);
+    }
+    return -1;
+}
+
+int DosNameTable::findPadded(const std::array<char, 12>& name, std::uint32_t hash) const {
+    long slot = slotOf(name, hash);
+    return slot < 0 ? -1 : static_cast<int>(indexIn(slots_[static_cast<std::size_t>(slot)]));
+}
+
+void DosNameTable::insert(const Candidate& candidate) {
+    names_[candidate.index] = candidate.name;
+    std::size_t mask = slots_.size() - 1;
+    std::size_t slot = candidate.hash & mask;
+    while (slots_[slot])
+        slot = (slot + 1) & mask;
+    slots_[slot] = slotValue(candidate.index, candidate.hash);
+}
+
+// The candidates of a sweep are made a few turns ahead of their turn, and
+// the table slot each needs is fetched meanwhile: a large directory's table
+// is larger than the processor's caches. A short name that finds an alias
+// holding its name takes it; the alias waits for its next tail.
+void DosNameTable::sweep(const std::function<bool(Candidate&)>& next, const NameSource& host,
+                         const NameSource* previous, std::vector<std::uint8_t>& kinds,
+                         std::vector<Pending>& losers) {
+    constexpr std::size_t ahead = 8;
+    std::array<Candidate, ahead> ring;
+    std::size_t first = 0, held = 0;
+    std::size_t mask = slots_.size() - 1;
+    auto prepare = [&](Candidate& c) {
+        char text[12];
+        std::size_t length;
+        if (c.attempt == ownName) {
+            std::string_view name = host(c.index);
+            length = name.size();
+            for (std::size_t k = 0; k < length; ++k)
+                text[k] = upper(name[k]);
+        } else if (c.attempt == earlierName || c.attempt == earlierOwnName) {
+            length = (*previous)(c.index).copy(text, sizeof text);
+        } else {
+            length = AliasMaker(host(c.index)).make(c.attempt, text);
+        }
+        c.name = padded(std::string_view(text, length));
+        c.hash = slotHash(std::string_view(text, length));
+        __builtin_prefetch(&slots_[c.hash & mask]);
+    };
+    for (;;) {
+        while (held < ahead) {
+            Candidate& c = ring[(first + held) % ahead];
+            if (!next(c)) break;
+            prepare(c);
+            ++held;
+        }
+        if (held == 0) return;
+        const Candidate& c = ring[first];
+        first = (first + 1) % ahead;
+        --held;
+        long slot = slotOf(c.name, c.hash);
+        if (slot < 0) {
+            insert(c);
+            kinds[c.index] = c.attempt == earlierName      ? keptKind
+                             : c.attempt >= earlierOwnName ? ownKind
+                                                           : aliasKind;
+            continue;
+        }
+        std::uint32_t holder = indexIn(slots_[static_cast<std::size_t>(slot)]);
+        if (c.attempt == ownName && (kinds[holder] == keptKind || kinds[holder] == aliasKind)) {
+            names_[c.index] = c.name;
+            slots_[static_cast<std::size_t>(slot)] = slotValue(c.index, c.hash);
+            kinds[c.index] = ownKind;
+            losers.push_back({holder, kinds[holder] == keptKind ? 0u : 1u});
+            kinds[holder] = waitingKind;
+            continue;
+        }
+        losers.push_back({c.index, c.attempt >= earlierOwnName ? 0 : c.attempt + 1});
+        kinds[c.index] = waitingKind;
+    }
+}
+
+void DosNameTable::skipCrowdedTails(std::vector<Pending>& waiting, const NameSource& host) {
+    if (waiting.size() < crowdedMisses) return;
+    std::unordered_map<std::string, std::size_t> misses;
+    for (const Pending& p : waiting)
+        ++misses[AliasMaker(host(p.index)).narrowKey()];
+    for (Pending& p : waiting)
+        if (misses[AliasMaker(host(p.index)).narrowKey()] >= crowdedMisses)
+            p.attempt = std::max(p.attempt, narrowAttempts);
+}
+
+void DosNameTable::assign(std::size_t count, const NameSource& host, const NameSource* previous) {
+    names_.assign(count, {});
+    wideIndex_ = count >= (1u << 24) - 1;
+    std::size_t tableSize = 16;
+    while (tableSize < count * 2)
+        tableSize *= 2;
+    slots_.assign(tableSize, 0);
+    auto before = [previous](std::size_t i) {
+        return previous ? (*previous)(i) : std::string_view();
+    };
+    std::vector<std::uint8_t> kinds(count, untriedKind);
+    std::vector<Pending> waitingList;
+    // One sweep over the entries not yet tried that `offer` puts forward.
+    auto sweepOver = [&](auto offer) {
+        std::size_t i = 0;
+        sweep(
+            [&](Candidate& c) {
+                for (; i < count; ++i) {
+                    if (i + 16 < count) __builtin_prefetch(host(i + 16).data());
+                    std::uint32_t attempt;
+                    if (kinds[i] != untriedKind || !offer(i, attempt)) continue;
+                    c.index = static_cast<std::uint32_t>(i++);
+                    c.attempt = attempt;
+                    return true;
+                }
+                return false;
+            },
+            host, previous, kinds, waitingList);
+    };
+    // Names kept from before are distinct already: first the short names
+    // that stood for themselves, so that nothing new takes them, then the
+    // aliases; a new short name may still take an alias's name, so that a
+    // host entry literally named like an alias keeps that name.
+    if (previous) {
+        sweepOver([&](std::size_t i, std::uint32_t& attempt) {
+            std::string_view old = before(i), name = host(i);
+            if (old.empty() || old.size() != name.size() || !standsForItself(name)) return false;
+            for (std::size_t k = 0; k < old.size(); ++k)
+                if (old[k] != upper(name[k])) return false;
+            attempt = earlierOwnName;
+            return true;
+        });
+        sweepOver([&](std::size_t i, std::uint32_t& attempt) {
+            attempt = earlierName;
+            return !before(i).empty();
+        });
+    }
+    sweepOver([&](std::size_t i, std::uint32_t& attempt) {
+        attempt = standsForItself(host(i)) ? ownName : 0;
+        return true;
+    });
+    // Ties are settled a tail at a time: every entry still without a name
+    // tries its next tail, in host-name byte order, before any tries another.
+    std::sort(waitingList.begin(), waitingList.end(),
+              [](const Pending& a, const Pending& b) { return a.index < b.index; });
+    skipCrowdedTails(waitingList, host);
+    while (!waitingList.empty()) {
+        std::vector<Pending> losers;
+        std::size_t k = 0;
+        sweep(
+            [&](Candidate& c) {
+                if (k == waitingList.size()) return false;
+                if (k + 16 < waitingList.size())
+                    __builtin_prefetch(host(waitingList[k + 16].index).data());
+                c.index = waitingList[k].index;
+                c.attempt = waitingList[k].attempt;
+                ++k;
+                return true;
+            },
+            host, previous, kinds, losers);
+        waitingList.swap(losers);
+    }
 }
 
 std::vector<std::string> assignDosNames(const std::vector<std::string_view>& sortedHostNames,
                                         unsigned* displaced) {
-    std::size_t count = sortedHostNames.size();
-    std::vector<std::string> names(count);
-    std::unordered_set<std::string_view> taken;
-    taken.reserve(count * 2);
-    std::vector<std::size_t> aliased;
+    DosNameTable table;
+    table.assign(sortedHostNames.size(), [&](std::size_t i) { return sortedHostNames[i]; });
+    std::vector<std::string> names;
+    names.reserve(table.size());
     unsigned moved = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string_view host = sortedHostNames[i];
-        if (isShortName(host) || isShortDotName(host)) {
-            names[i] = upperCopy(host);
-            if (taken.insert(names[i]).second) continue;
-            ++moved;
-        }
-        aliased.push_back(i);
-    }
-    for (std::size_t i : aliased) {
-        for (unsigned attempt = 1;; ++attempt) {
-            names[i] = makeAlias(sortedHostNames[i], attempt - 1);
-            if (taken.insert(names[i]).second) break;
-            if (attempt == 1) ++moved;
-        }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        names.emplace_back(table.name(i));
+        moved += names.back() != preferredDosName(sortedHostNames[i]);
     }
     if (displaced) *displaced = moved;
     return names;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
 
 #include "dos/host_attributes.h"
@@ -96,6 +98,99 @@ TEST(DosNames, AliasesOfManyLikeNamesAreDistinct) {
     EXPECT_EQ(unique.size(), hosts.size());
     for (const auto& name : names)
         EXPECT_EQ(name.substr(0, 5), "DOCU~");
+}
+
+// More names of one base and extension than there are 3-character tails.
+std::vector<std::string> crowdedNames(int count) {
+    std::vector<std::string> names;
+    char name[32];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(name, sizeof name, "file_%06d.dat", i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> named(const dos::DosNameTable& table) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        out.emplace_back(table.name(i));
+    return out;
+}
+
+TEST(DosNames, ACrowdedStemGetsDistinctAliasesThatFindTheirEntries) {
+    std::vector<std::string> hosts = crowdedNames(60000);
+    dos::DosNameTable table;
+    table.assign(hosts.size(), [&](std::size_t i) { return std::string_view(hosts[i]); });
+    std::vector<std::string> names = named(table);
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), hosts.size());
+    std::size_t narrow = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        bool isNarrow = name.size() == 12 && name.rfind("FILE~", 0) == 0;
+        bool isWide = name.size() == 12 && name.rfind("FI~", 0) == 0;
+        ASSERT_TRUE(isNarrow || isWide) << name;
+        EXPECT_EQ(name.substr(8), ".DAT") << name;
+        narrow += isNarrow;
+        ASSERT_EQ(table.find(name), static_cast<int>(i)) << name;
+    }
+    // Names keep four letters of their base while 3-character tails are to
+    // be had; there are 46,656 of them.
+    EXPECT_GT(narrow, 46656u / 2);
+    EXPECT_LE(narrow, 46656u);
+    dos::DosNameTable again;
+    again.assign(hosts.size(), [&](std::size_t i) { return std::string_view(hosts[i]); });
+    EXPECT_EQ(named(again), names);
+}
+
+// Entries named before keep their names when the directory changes, however
+// the new names sort and whatever their aliases would be on their own; only
+// a new host entry literally named like an alias takes that name.
+TEST(DosNames, NamesKeptFromBeforeSurviveAdditionsAndRemovals) {
+    std::vector<std::string> before = crowdedNames(50000);
+    before.push_back("readme.txt");
+    before.push_back("README.TXT");
+    std::sort(before.begin(), before.end());
+    dos::DosNameTable first;
+    first.assign(before.size(), [&](std::size_t i) { return std::string_view(before[i]); });
+    std::map<std::string, std::string> had;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        had[before[i]] = std::string(first.name(i));
+    std::string taken = had["file_000100.dat"];
+
+    std::vector<std::string> after;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (i % 3 != 0) after.push_back(before[i]);
+    std::vector<std::string> added = {"file_000100a.dat", "FILE_0.DAT", "ReadMe.Txt", "aaa long",
+                                      "file_1.dat"};
+    added.push_back(taken);  // a host file literally named like an alias
+    for (int i = 0; i < 3000; ++i)
+        added.push_back("file_" + std::to_string(i) + "x.dat");
+    after.insert(after.end(), added.begin(), added.end());
+    std::sort(after.begin(), after.end());
+    dos::NameSource previous = [&](std::size_t i) -> std::string_view {
+        auto found = had.find(after[i]);
+        return found == had.end() ? std::string_view() : std::string_view(found->second);
+    };
+    dos::DosNameTable second;
+    second.assign(after.size(), [&](std::size_t i) { return std::string_view(after[i]); },
+                  &previous);
+    std::set<std::string> unique;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        std::string name(second.name(i));
+        unique.insert(name);
+        auto found = had.find(after[i]);
+        if (after[i] == taken) {
+            EXPECT_EQ(name, taken) << "a short host name is its own DOS name";
+        } else if (after[i] == "file_000100.dat") {
+            EXPECT_NE(name, taken) << "the alias moves aside";
+        } else if (found != had.end()) {
+            EXPECT_EQ(name, found->second) << after[i];
+        }
+    }
+    EXPECT_EQ(unique.size(), after.size());
+    EXPECT_EQ(had["README.TXT"], "README.TXT");
 }
 
 TEST(DosNames, ComponentsAreReadAsDosReadsThem) {
