@@ -1,8 +1,12 @@
 // Listing directories of 2,515 and 10,000 files through find first / find
 // next against `ls -f` of the same directory, and resolving a path five
-// directories deep.
+// directories deep. Then the whole program started in directories of 2,515
+// and 100,000 files (a fresh process each time, as a user starts it): the
+// time to its first screen, each Alt-N reread and its peak memory, against
+// `ls -f` of the same directory in the same run.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,14 +14,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "config/settings.h"
 #include "dos/drives.h"
 #include "dos/files.h"
 #include "dos/find.h"
+#include "dos/scripted_frontend.h"
+#include "shell/shell.h"
 
 extern char** environ;
 
@@ -89,9 +97,169 @@ void compare(const std::string& label, const std::string& hostDirectory,
                 listed, a, b, a / b, listed == expected ? "" : "  (count differs!)");
 }
 
+// ---- The whole program, one process per start ----
+
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr int rereads = 9;
+
+// In the child: the program on the scripted PC, started in the current
+// directory; every wait for a key is timed. The first wait shows the window
+// (ZL.CFG bypasses the start-up wait), each Alt-N rereads, Esc ends it.
+[[noreturn]] void runProgram(int reportFd) {
+    static dos::ScriptedFrontend frontend;
+    static std::vector<std::int64_t> waits;
+    waits.reserve(rereads + 2);
+    frontend.onWait = [] { waits.push_back(monotonicNs()); };
+    auto report = [reportFd] {
+        std::string text;
+        for (std::int64_t t : waits)
+            text += std::to_string(t) + " ";
+        ssize_t ignored = ::write(reportFd, text.data(), text.size());
+        (void)ignored;
+        std::_Exit(0);
+    };
+    frontend.onShutdown = [report](int) { report(); };
+    frontend.onExhausted = [report] { report(); };
+    for (int i = 0; i < rereads; ++i)
+        frontend.script.push_back({0, 0x31});  // Alt-N
+    frontend.script.push_back({27, 1});
+    dos::setFrontend(&frontend);
+    char name[] = "ZELVARAN";
+    char* argv[] = {name, nullptr};
+    shell::programEntry(1, argv);
+}
+
+struct ProgramRun {
+    double startMs = 0;             // spawn to the first screen
+    std::vector<double> rereadsMs;  // between the screens of the rereads
+    long peakKb = 0;
+};
+
+ProgramRun startProgram(const std::string& directory) {
+    ProgramRun run;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return run;
+    std::string fd = std::to_string(pipeFds[1]);
+    char self[] = "/proc/self/exe";
+    std::string dir = directory;
+    char* argv[] = {self, const_cast<char*>("--program"), fd.data(), dir.data(), nullptr};
+    std::int64_t spawned = monotonicNs();
+    pid_t pid;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) return run;
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.peakKb = usage.ru_maxrss;
+    std::vector<std::int64_t> waits;
+    for (char* p = text.data(); *p;) {
+        char* end;
+        long long value = std::strtoll(p, &end, 10);
+        if (end == p) break;
+        waits.push_back(value);
+        p = end;
+    }
+    if (waits.empty()) return run;
+    run.startMs = (waits[0] - spawned) / 1e6;
+    for (std::size_t i = 1; i < waits.size(); ++i)
+        run.rereadsMs.push_back((waits[i] - waits[i - 1]) / 1e6);
+    return run;
+}
+
+// ZL.CFG for the runs: the largest window, no start-up wait.
+void writeSettings(const std::string& directory) {
+    config::Settings settings = config::defaultSettings();
+    settings.filesPerWindow = 2515;
+    settings.bypassStartupWait = 1;
+    std::FILE* file = std::fopen((directory + "/ZL.CFG").c_str(), "wb");
+    if (!file) return;
+    std::fwrite(&settings, 1, sizeof settings, file);
+    std::fclose(file);
+}
+
+void makeNamed(const std::string& directory, int count, const char* format, bool scrambled) {
+    std::filesystem::create_directories(directory);
+    char name[64];
+    unsigned seed = 2463534242u;
+    for (int i = 0; i < count; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        std::snprintf(name, sizeof name, format, scrambled ? seed : static_cast<unsigned>(i));
+        int fd = ::open((directory + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+struct ProgramFigures {
+    double startMs, rereadMs, lsMs;
+    long peakKb;
+};
+
+ProgramFigures measureProgram(const std::string& label, const std::string& directory) {
+    std::vector<double> starts, rereadTimes, ls;
+    long peak = 0;
+    for (int run = 0; run < 5; ++run) {
+        ProgramRun r = startProgram(directory);
+        starts.push_back(r.startMs);
+        rereadTimes.insert(rereadTimes.end(), r.rereadsMs.begin(), r.rereadsMs.end());
+        peak = std::max(peak, r.peakKb);
+        ls.push_back(lsOnce(directory));
+    }
+    if (rereadTimes.empty()) rereadTimes.push_back(0);
+    ProgramFigures f{median(starts), median(rereadTimes), median(ls), peak};
+    std::printf(
+        "%-30s start %7.2f ms (%.2f x ls)  reread %7.2f ms (%.2f x ls)  ls -f %6.2f ms"
+        "  peak %6.1f MB\n",
+        label.c_str(), f.startMs, f.startMs / f.lsMs, f.rereadMs, f.rereadMs / f.lsMs, f.lsMs,
+        f.peakKb / 1024.0);
+    return f;
+}
+
+void measureLargeDirectories(const std::string& root) {
+    std::string files = root + "/files";
+    std::filesystem::create_directories(files);
+    writeSettings(files);
+    setenv("ZLFILES", files.c_str(), 1);
+    setenv("ZLPC", "video=color", 1);
+    setenv("ZLDRIVES", ("C=" + root).c_str(), 1);
+    makeNamed(root + "/p2515", 2515, "%08x_report.text", true);
+    makeNamed(root + "/p100000", 100000, "%08x_report.text", true);
+    makeNamed(root + "/s100000", 100000, "file_%06u.dat", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // let them settle
+    std::printf("the program started in a directory (median of 5 starts, %d rereads each):\n",
+                rereads);
+    ProgramFigures small = measureProgram("2515 long names", root + "/p2515");
+    ProgramFigures plain = measureProgram("100000 long names", root + "/p100000");
+    ProgramFigures shared = measureProgram("100000 names, one stem", root + "/s100000");
+    std::printf(
+        "goals: start and reread of 100000 at most 1.5 x ls -f: start %.2f x, reread "
+        "%.2f x\n",
+        plain.startMs / plain.lsMs, plain.rereadMs / plain.lsMs);
+    std::printf("       peak with 100000 at most 2 x that with 2515: %.2f x\n",
+                static_cast<double>(plain.peakKb) / small.peakKb);
+    std::printf("       one stem at most 2 x the time of long names: start %.2f x\n",
+                shared.startMs / plain.startMs);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 4 && std::strcmp(argv[1], "--program") == 0) {
+        if (chdir(argv[3]) != 0) return 1;
+        runProgram(std::atoi(argv[2]));
+    }
     std::string root = std::filesystem::temp_directory_path() / "zl_listing_bench";
     std::filesystem::remove_all(root);
     makeFiles(root + "/d2515", 2515);
@@ -136,6 +304,7 @@ int main() {
     }
     std::printf("open in the 10000-file directory   %6.2f us per open (%d found)\n",
                 since(start) * 1000 / 2000, found);
+    measureLargeDirectories(root + "/large");
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -1,16 +1,16 @@
 #include "dos/dir_cache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <numeric>
-#include <unordered_map>
 
-#include "dos/dos_names.h"
 #include "dos/faults.h"
+#include "dos/host_at.h"
 
 namespace dos {
 
@@ -20,6 +20,9 @@ namespace {
 // of its file system's clock, unseen by a comparison of times.
 constexpr long settleNanoseconds = 2'000'000'000L;
 constexpr std::size_t cacheLimit = 64;
+// What a directory's size says of its names is a guess, not a promise: the
+// room reserved for them is never touched beyond what the names take.
+constexpr off_t reserveLimit = 256L << 20;
 
 struct CacheSlot {
     std::shared_ptr<DirSnapshot> snapshot;
@@ -36,10 +39,6 @@ std::uint64_t hashBytes(std::string_view text) {
         h *= 1099511628211ull;
     }
     return h ^ (h >> 29);
-}
-
-std::uint32_t hashDosName(std::string_view name) {
-    return static_cast<std::uint32_t>(hashBytes(name));
 }
 
 bool sameTime(const timespec& a, const timespec& b) {
@@ -60,25 +59,42 @@ bool settled(const DirSnapshot& snapshot) {
     return changedAt < read - settleNanoseconds;
 }
 
+// The names of a directory as read, in the order the host gave them.
 struct NameList {
     std::vector<char> storage;
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> names;  // offset, d_type
+    std::vector<CachedEntry> entries;
     std::uint64_t setHash = 0;
     timespec readStart{};
 };
 
-bool readNames(const std::string& path, NameList& list) {
+DIR* openDirectory(const std::string& path) {
+    HostAt at(path);
+    if (!at.ok()) return nullptr;
+    int fd = ::openat(at.directory(), at.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* dir = fdopendir(fd);
+    if (!dir) ::close(fd);
+    return dir;
+}
+
+bool readNames(const std::string& path, const struct stat& st, NameList& list) {
     clock_gettime(CLOCK_REALTIME, &list.readStart);
     if (faultHit(HostCall::ReadDir)) return false;
-    DIR* dir = opendir(path.c_str());
+    DIR* dir = openDirectory(path);
     if (!dir) return false;
-    list.storage.reserve(8192);
+    off_t guess = std::clamp<off_t>(st.st_size, 4096, reserveLimit);
+    list.storage.reserve(static_cast<std::size_t>(guess));
+    list.entries.reserve(static_cast<std::size_t>(guess / 12));
     errno = 0;
     while (dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         std::size_t length = std::strlen(name);
-        list.names.emplace_back(static_cast<std::uint32_t>(list.storage.size()), entry->d_type);
+        CachedEntry cached;
+        cached.hostOffset = static_cast<std::uint32_t>(list.storage.size());
+        cached.hostLength = static_cast<std::uint8_t>(length);
+        cached.type = entry->d_type;
+        list.entries.push_back(cached);
         list.storage.insert(list.storage.end(), name, name + length + 1);
         list.setHash += hashBytes(std::string_view(name, length));
     }
@@ -88,18 +104,69 @@ bool readNames(const std::string& path, NameList& list) {
     return error == 0;
 }
 
-// Attributes read for entries that are still there need not be read again.
-void carryAttributes(std::vector<CachedEntry>& entries, const DirSnapshot& old) {
-    auto from = old.entries.begin();
-    for (CachedEntry& entry : entries) {
-        while (from != old.entries.end() && from->host < entry.host)
-            ++from;
-        if (from == old.entries.end()) return;
-        if (from->host != entry.host) continue;
-        entry.attributeInode = from->attributeInode;
-        entry.attributeCtime = from->attributeCtime;
-        entry.attributeBits = from->attributeBits;
+// For each entry, the index + 1 of the entry of the same host name in the
+// snapshot read before (0 for none); both are in host-name byte order.
+std::vector<std::uint32_t> matchEarlier(const DirSnapshot& now, const DirSnapshot& old) {
+    std::vector<std::uint32_t> earlier(now.count(), 0);
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < now.count() && j < old.count(); ++i) {
+        std::string_view host = now.host(i);
+        while (j < old.count() && old.host(j) < host)
+            ++j;
+        if (j < old.count() && old.host(j) == host) earlier[i] = static_cast<std::uint32_t>(j + 1);
     }
+    return earlier;
+}
+
+void nameEntries(DirSnapshot& snapshot, const DirSnapshot* old) {
+    NameSource host = [&snapshot](std::size_t i) { return snapshot.host(i); };
+    if (!old || old->count() == 0) {
+        snapshot.dosNames.assign(snapshot.count(), host);
+        return;
+    }
+    std::vector<std::uint32_t> earlier = matchEarlier(snapshot, *old);
+    NameSource previous = [&earlier, old](std::size_t i) {
+        return earlier[i] ? old->dos(earlier[i] - 1) : std::string_view();
+    };
+    snapshot.dosNames.assign(snapshot.count(), host, &previous);
+    if (old->attributes.empty()) return;
+    for (std::size_t i = 0; i < snapshot.count(); ++i) {
+        if (!earlier[i]) continue;
+        auto found = old->attributes.find(earlier[i] - 1);
+        if (found != old->attributes.end())
+            snapshot.attributes.emplace(static_cast<std::uint32_t>(i), found->second);
+    }
+}
+
+// Eight bytes of a name as a number that orders as they do.
+std::uint64_t wordAt(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap64(word);
+}
+
+bool holdsNul(std::uint64_t word) {
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+// Host-name byte order, compared eight bytes at a time. The bytes after a
+// name's NUL belong to the next one (or the padding), but two names of a
+// directory differ at or before the first NUL of either, so they never
+// decide.
+bool hostNameBefore(const char* a, const char* b) {
+    for (;; a += 8, b += 8) {
+        std::uint64_t x = wordAt(a), y = wordAt(b);
+        if (x != y) return x < y;
+        if (holdsNul(x)) return false;
+    }
+}
+
+void sortByHostName(std::vector<char>& storage, std::vector<CachedEntry>& entries) {
+    storage.insert(storage.end(), sizeof(std::uint64_t), '\0');
+    const char* base = storage.data();
+    std::sort(entries.begin(), entries.end(), [base](const CachedEntry& a, const CachedEntry& b) {
+        return hostNameBefore(base + a.hostOffset, base + b.hostOffset);
+    });
 }
 
 std::shared_ptr<DirSnapshot> buildSnapshot(const std::string& path, NameList& list,
@@ -107,6 +174,7 @@ std::shared_ptr<DirSnapshot> buildSnapshot(const std::string& path, NameList& li
     auto snapshot = std::make_shared<DirSnapshot>();
     snapshot->path = path;
     snapshot->storage = std::move(list.storage);
+    snapshot->entries = std::move(list.entries);
     snapshot->nameSetHash = list.setHash;
     snapshot->readStart = list.readStart;
     snapshot->device = st.st_dev;
@@ -115,33 +183,8 @@ std::shared_ptr<DirSnapshot> buildSnapshot(const std::string& path, NameList& li
     snapshot->ctime = st.st_ctim;
     snapshot->size = st.st_size;
     snapshot->links = st.st_nlink;
-    std::size_t count = list.names.size();
-    auto& entries = snapshot->entries;
-    entries.resize(count);
-    const char* base = snapshot->storage.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        entries[i].host = std::string_view(base + list.names[i].first);
-        entries[i].type = list.names[i].second;
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const CachedEntry& a, const CachedEntry& b) { return a.host < b.host; });
-    if (old) carryAttributes(entries, *old);
-    std::vector<std::string_view> hostNames(count);
-    for (std::size_t i = 0; i < count; ++i)
-        hostNames[i] = entries[i].host;
-    std::vector<std::string> dosNames = assignDosNames(hostNames);
-    std::size_t tableSize = 16;
-    while (tableSize < count * 2)
-        tableSize *= 2;
-    snapshot->byDosName.assign(tableSize, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(entries[i].dos, dosNames[i].data(),
-                    std::min<std::size_t>(dosNames[i].size(), 12));
-        std::size_t slot = hashDosName(dosNames[i]) & (tableSize - 1);
-        while (snapshot->byDosName[slot])
-            slot = (slot + 1) & (tableSize - 1);
-        snapshot->byDosName[slot] = static_cast<std::uint32_t>(i + 1);
-    }
+    sortByHostName(snapshot->storage, snapshot->entries);
+    nameEntries(*snapshot, old);
     return snapshot;
 }
 
@@ -153,29 +196,34 @@ void trimCache() {
     cache.erase(oldest);
 }
 
-}  // namespace
-
-int DirSnapshot::findDos(std::string_view dosName) const {
-    std::size_t mask = byDosName.size() - 1;
-    for (std::size_t slot = hashDosName(dosName) & mask; byDosName[slot];
-         slot = (slot + 1) & mask) {
-        const CachedEntry& entry = entries[byDosName[slot] - 1];
-        if (dosName == entry.dos) return static_cast<int>(byDosName[slot] - 1);
-    }
-    return -1;
+int statDirectory(const std::string& path, struct stat& st) {
+    if (faultHit(HostCall::Stat)) return -1;
+    HostAt at(path);
+    return at.ok() ? fstatat(at.directory(), at.rest(), &st, 0) : -1;
 }
 
+}  // namespace
+
 int DirSnapshot::findHost(std::string_view hostName) const {
-    auto it = std::lower_bound(
-        entries.begin(), entries.end(), hostName,
-        [](const CachedEntry& entry, std::string_view name) { return entry.host < name; });
-    if (it == entries.end() || it->host != hostName) return -1;
-    return static_cast<int>(it - entries.begin());
+    std::size_t low = 0, high = count();
+    while (low < high) {
+        std::size_t middle = low + (high - low) / 2;
+        if (host(middle) < hostName)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < count() && host(low) == hostName ? static_cast<int>(low) : -1;
+}
+
+const AttributeMemo* DirSnapshot::knownMemo(std::size_t i) const {
+    auto found = attributes.find(static_cast<std::uint32_t>(i));
+    return found == attributes.end() ? nullptr : &found->second;
 }
 
 std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {
     struct stat st;
-    if (faultHit(HostCall::Stat) || stat(path.c_str(), &st) != 0) return nullptr;
+    if (statDirectory(path, st) != 0) return nullptr;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return nullptr;
@@ -187,9 +235,9 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {
         if (unchanged(snapshot, st)) {
             if (settled(snapshot)) return found->second.snapshot;
             NameList list;
-            if (!readNames(path, list)) return nullptr;
+            if (!readNames(path, st, list)) return nullptr;
             if (list.setHash == snapshot.nameSetHash &&
-                list.names.size() == snapshot.entries.size()) {
+                list.entries.size() == snapshot.entries.size()) {
                 snapshot.readStart = list.readStart;
                 return found->second.snapshot;
             }
@@ -198,7 +246,7 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {
         }
     }
     NameList list;
-    if (!readNames(path, list)) return nullptr;
+    if (!readNames(path, st, list)) return nullptr;
     auto snapshot = buildSnapshot(path, list, st,
                                   found == cache.end() ? nullptr : found->second.snapshot.get());
     if (found == cache.end()) {
@@ -211,7 +259,7 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {
 }
 
 void forgetDirectory(const std::string& path) {
-    // Kept only for the attributes it read: the next use reads the names.
+    // Kept for the names and attributes it read: the next use reads the names.
     auto found = cache.find(path);
     if (found != cache.end()) found->second.snapshot->inode = 0;
 }

@@ -3,7 +3,9 @@
 // unchanged so that listing and resolving in large directories stays fast.
 // A snapshot is checked against the directory's inode, times, size and link
 // count on every use, and one taken while the directory was changing is
-// reread until it has settled, so changes made by other programs show.
+// reread until it has settled, so changes made by other programs show. A
+// directory read again gives the entries it still holds the DOS names they
+// had, and keeps what was read of their attributes.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,26 +14,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "dos/dos_names.h"
+#include "dos/host_attributes.h"
 
 namespace dos {
 
 struct CachedEntry {
-    std::string_view host;  // points into the snapshot's storage
-    char dos[13] = {};
+    std::uint32_t hostOffset = 0;  // into the snapshot's storage, NUL-terminated
+    std::uint8_t hostLength = 0;
     std::uint8_t type = 0;  // d_type as the directory read gave it
-    // The extended attribute's DOS bits as last read, valid while the inode
-    // and its change time are these (setting attributes changes ctime).
-    mutable ino_t attributeInode = 0;
-    mutable timespec attributeCtime{};
-    mutable int attributeBits = -1;  // -1: none read yet; -2: no attribute
 };
 
 struct DirSnapshot {
     std::string path;
     std::vector<char> storage;
     std::vector<CachedEntry> entries;
-    std::vector<std::uint32_t> byDosName;  // open addressing: entry index + 1
+    DosNameTable dosNames;
     dev_t device = 0;
     ino_t inode = 0;
     timespec mtime{}, ctime{};
@@ -39,11 +40,23 @@ struct DirSnapshot {
     nlink_t links = 0;
     mutable timespec readStart{};
     std::uint64_t nameSetHash = 0;
+    // The attributes read of entries, by index: only of those listed so far.
+    mutable std::unordered_map<std::uint32_t, AttributeMemo> attributes;
 
+    std::size_t count() const { return entries.size(); }
+    std::string_view host(std::size_t i) const {
+        return {storage.data() + entries[i].hostOffset, entries[i].hostLength};
+    }
+    const char* hostText(std::size_t i) const { return storage.data() + entries[i].hostOffset; }
+    std::string_view dos(std::size_t i) const { return dosNames.name(i); }
+    std::uint8_t type(std::size_t i) const { return entries[i].type; }
     // Index of the entry with this DOS name (upper case), or -1.
-    int findDos(std::string_view dosName) const;
+    int findDos(std::string_view dosName) const { return dosNames.find(dosName); }
     // Index of the entry with this host name, or -1.
     int findHost(std::string_view hostName) const;
+    // What was read of an entry's attributes (a record kept for it).
+    AttributeMemo& memo(std::size_t i) const { return attributes[static_cast<std::uint32_t>(i)]; }
+    const AttributeMemo* knownMemo(std::size_t i) const;
 };
 
 // The snapshot of a host directory; nullptr with errno set when it cannot be

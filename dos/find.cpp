@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,10 +18,24 @@
 #include "dos/dir_cache.h"
 #include "dos/dos_names.h"
 #include "dos/faults.h"
+#include "dos/host_at.h"
 #include "dos/host_attributes.h"
 #include "dos/host_paths.h"
 
 namespace dos {
+
+namespace {
+
+// One entry read ahead: its position in the snapshot, its stat and what its
+// extended attribute says.
+struct ReadAheadEntry {
+    int position = 0;
+    bool found = false;
+    struct stat st {};
+    AttributeMemo memo;
+};
+
+}  // namespace
 
 struct FindState {
     std::shared_ptr<const DirSnapshot> snapshot;
@@ -28,12 +45,20 @@ struct FindState {
     int directoryFd = -1;
     std::string hostPath;  // the directory and "/", then each entry's name
     std::size_t prefixLength = 0;
-    // A large directory's entries stat'ed ahead, by position; empty otherwise.
-    std::vector<struct stat> stats;
-    std::vector<char> statted;
+    // In a large directory, the next wanted entries read ahead, in order.
+    std::vector<ReadAheadEntry> ahead;
+    std::size_t aheadNext = 0;
+    int aheadEnd = 0;  // the first position not yet looked at for reading ahead
 
     ~FindState() {
         if (directoryFd >= 0) ::close(directoryFd);
+    }
+
+    // The host path of an entry, for kernels without the *at calls.
+    const char* fullPath(std::size_t index) {
+        hostPath.resize(prefixLength);
+        hostPath.append(snapshot->host(index));
+        return hostPath.c_str();
     }
 };
 
@@ -41,12 +66,13 @@ namespace {
 
 constexpr std::uint8_t searchedBits = attrHidden | attrSystem | attrDirectory;
 
-void fill(FindRecord& record, const char* name, std::uint8_t attributes, const struct stat& st) {
+void fill(FindRecord& record, std::string_view name, std::uint8_t attributes,
+          const struct stat& st) {
     record.attributes = attributes;
     packDateTime(st.st_mtime, record.date, record.time);
     record.size = (attributes & attrDirectory) ? 0 : dosSize(st.st_size);
-    std::strncpy(record.name, name, sizeof record.name - 1);
-    record.name[sizeof record.name - 1] = 0;
+    std::size_t n = name.copy(record.name, sizeof record.name - 1);
+    record.name[n] = 0;
 }
 
 bool admitted(std::uint8_t attributes, std::uint8_t mask) {
@@ -56,87 +82,204 @@ bool admitted(std::uint8_t attributes, std::uint8_t mask) {
 bool dotEntry(FindState& state, FindRecord& record, bool parent) {
     const char* name = parent ? ".." : ".";
     if (!(state.mask & attrDirectory) || !matchesPattern(name, state.pattern)) return false;
-    std::string path = state.snapshot->path;
-    if (parent) path += "/..";
     struct stat st;
-    if (faultHit(HostCall::Stat) || stat(path.c_str(), &st) != 0) return false;
-    fill(record, name, attributesOf(path, st), st);
+    if (faultHit(HostCall::Stat) || fstatat(state.directoryFd, name, &st, 0) != 0) return false;
+    fill(record, name, attributesAt(state.directoryFd, name, nullptr, st, nullptr), st);
     return true;
 }
 
 // Directories from this size on have their entries stat'ed, and their
-// extended attributes read, by several threads before the first is given:
-// each entry costs two system calls that one thread would make in turn.
+// extended attributes read, by several threads, this many wanted entries at
+// a time: each entry costs two system calls that one thread would make in
+// turn. Only what the caller goes on to take is read, a batch at most ahead.
 constexpr std::size_t readAheadMinimum = 512;
+constexpr std::size_t readAheadBatch = 512;
 
-bool wanted(const FindState& state, const CachedEntry& entry) {
-    if (!matchesPattern(entry.dos, state.pattern)) return false;
+bool wanted(const FindState& state, std::size_t index) {
+    if (!matchesPattern(state.snapshot->dos(index), state.pattern)) return false;
     // Ordinary files are always wanted; skip a stat for the others early.
-    return entry.type != DT_DIR || (state.mask & attrDirectory);
+    return state.snapshot->type(index) != DT_DIR || (state.mask & attrDirectory);
 }
 
-bool statEntry(const FindState& state, const char* name, struct stat& st) {
-    return fstatat(state.directoryFd, name, &st, 0) == 0 ||
-           fstatat(state.directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+bool statEntry(int directory, const char* name, struct stat& st) {
+    return fstatat(directory, name, &st, 0) == 0 ||
+           fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+// Threads kept for reading ahead, started on first use: starting threads
+// for every batch would cost more than they save. A forked child starts its
+// own, as the parent's do not run there.
+class ReadAheadWorkers {
+  public:
+    using Work = std::function<void(std::size_t from, std::size_t to)>;
+
+    static ReadAheadWorkers& instance() {
+        static std::vector<ReadAheadWorkers*> made;  // those of forked parents stay
+        static pid_t owner = 0;
+        if (owner != getpid()) {
+            owner = getpid();
+            made.push_back(new ReadAheadWorkers);
+        }
+        return *made.back();
+    }
+
+    // Runs work over [0, count) in parts, on these threads and the caller's.
+    void run(std::size_t count, const Work& work) {
+        std::size_t parts = std::min(helpers() + 1, std::max<std::size_t>(1, count / 32));
+        if (parts == 1) {
+            work(0, count);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            work_ = &work;
+            count_ = count;
+            parts_ = parts;
+            nextPart_ = 1;
+            finished_ = 1;
+        }
+        started_.notify_all();
+        work(0, count / parts);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return finished_ == parts_; });
+        work_ = nullptr;
+    }
+
+  private:
+    std::size_t helpers() {
+        if (threads_.empty()) {
+            std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+            for (std::size_t k = 1; k < n; ++k)
+                threads_.emplace_back([this] { serve(); });
+            for (std::thread& thread : threads_)
+                thread.detach();
+        }
+        return threads_.size();
+    }
+
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            started_.wait(lock, [this] { return nextPart_ < parts_; });
+            std::size_t part = nextPart_++;
+            const Work& work = *work_;
+            std::size_t from = count_ * part / parts_, to = count_ * (part + 1) / parts_;
+            lock.unlock();
+            work(from, to);
+            lock.lock();
+            if (++finished_ == parts_) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable started_, done_;
+    std::vector<std::thread> threads_;
+    const Work* work_ = nullptr;
+    std::size_t count_ = 0, parts_ = 0, nextPart_ = 0, finished_ = 0;
+};
 
 void readAhead(FindState& state) {
-    const auto& entries = state.snapshot->entries;
-    std::size_t count = entries.size();
-    state.stats.resize(count);
-    state.statted.assign(count, 0);
+    const DirSnapshot& snapshot = *state.snapshot;
+    state.ahead.clear();
+    state.aheadNext = 0;
+    int end = static_cast<int>(snapshot.count());
+    while (state.aheadEnd < end && state.ahead.size() < readAheadBatch) {
+        int position = state.aheadEnd++;
+        if (!wanted(state, static_cast<std::size_t>(position))) continue;
+        ReadAheadEntry entry;
+        entry.position = position;
+        if (const AttributeMemo* known = snapshot.knownMemo(static_cast<std::size_t>(position)))
+            entry.memo = *known;
+        state.ahead.push_back(entry);
+    }
     bool attributes = !faultPending(HostCall::GetXattr);
-    auto work = [&state, &entries, attributes](std::size_t from, std::size_t to) {
-        std::string path = state.hostPath;
-        for (std::size_t i = from; i < to; ++i) {
-            const CachedEntry& entry = entries[i];
-            if (!wanted(state, entry)) continue;
-            path.resize(state.prefixLength);
-            path.append(entry.host);
-            if (!statEntry(state, path.c_str() + state.prefixLength, state.stats[i])) continue;
-            state.statted[i] = 1;
-            if (attributes) readAheadAttributes(path, state.stats[i], entry);
+    std::string prefix = state.hostPath.substr(0, state.prefixLength);
+    ReadAheadWorkers::instance().run(state.ahead.size(), [&](std::size_t from, std::size_t to) {
+        std::string path = prefix;
+        for (std::size_t k = from; k < to; ++k) {
+            ReadAheadEntry& entry = state.ahead[k];
+            const char* name = snapshot.hostText(static_cast<std::size_t>(entry.position));
+            if (!statEntry(state.directoryFd, name, entry.st)) continue;
+            entry.found = true;
+            if (!attributes) continue;
+            path.resize(prefix.size());
+            path.append(name);
+            readAheadAttributes(state.directoryFd, name, path.c_str(), entry.st, entry.memo);
         }
+    });
+}
+
+// The stat of the entry at `position`, read ahead or now; false when it is
+// gone or the stat failed.
+bool entryStat(FindState& state, int position, struct stat& st) {
+    if (state.snapshot->count() < readAheadMinimum) {
+        const char* name = state.snapshot->hostText(static_cast<std::size_t>(position));
+        return statEntry(state.directoryFd, name, st);
+    }
+    auto skipTo = [&state, position] {
+        while (state.aheadNext < state.ahead.size() &&
+               state.ahead[state.aheadNext].position < position)
+            ++state.aheadNext;
     };
-    std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < workers; ++k)
-        threads.emplace_back(work, count * k / workers, count * (k + 1) / workers);
-    work(0, count / workers);
-    for (std::thread& thread : threads)
-        thread.join();
+    skipTo();
+    if (state.aheadNext >= state.ahead.size() && position >= state.aheadEnd) {
+        readAhead(state);
+        skipTo();
+    }
+    if (state.aheadNext >= state.ahead.size()) return false;
+    ReadAheadEntry& entry = state.ahead[state.aheadNext];
+    if (entry.position != position || !entry.found) return false;
+    st = entry.st;
+    if (entry.memo.bits != -1)
+        state.snapshot->memo(static_cast<std::size_t>(position)) = entry.memo;
+    return true;
 }
 
 bool advance(FindRecord& record) {
     FindState& state = *record.state;
-    const auto& entries = state.snapshot->entries;
-    while (state.position < static_cast<int>(entries.size())) {
+    const DirSnapshot& snapshot = *state.snapshot;
+    while (state.position < static_cast<int>(snapshot.count())) {
         int position = state.position++;
         if (position < 0) {
             if (dotEntry(state, record, position == -1)) return true;
             continue;
         }
-        const CachedEntry& entry = entries[position];
-        if (!wanted(state, entry)) continue;
+        std::size_t index = static_cast<std::size_t>(position);
+        if (!wanted(state, index)) continue;
         struct stat st;
-        std::string& path = state.hostPath;
-        path.resize(state.prefixLength);
-        path.append(entry.host);
         if (faultHit(HostCall::Stat)) continue;
-        if (!state.stats.empty()) {
-            if (!state.statted[position]) continue;
-            st = state.stats[position];
-        } else if (!statEntry(state, path.c_str() + state.prefixLength, st)) {
-            continue;
-        }
-        std::uint8_t attributes = attributesOf(path, st, &entry);
+        if (!entryStat(state, position, st)) continue;
+        std::uint8_t attributes = attributesAt(state.directoryFd, snapshot.hostText(index),
+                                               state.fullPath(index), st, &snapshot.memo(index));
         if (!admitted(attributes, state.mask)) continue;
-        fill(record, entry.dos, attributes, st);
+        fill(record, snapshot.dos(index), attributes, st);
         return true;
     }
     record.state.reset();
     errno = ENOENT;
     return false;
+}
+
+// An entry's attributes as far as they are known without reading it.
+std::uint8_t knownAttributes(const DirSnapshot& snapshot, std::size_t index) {
+    if (const AttributeMemo* memo = snapshot.knownMemo(index); memo && memo->bits != -1)
+        return memo->attributes;
+    switch (snapshot.type(index)) {
+        case DT_DIR:
+            return attrDirectory;
+        case DT_REG:
+        case DT_LNK:
+        case DT_UNKNOWN:
+            return attrArchive;
+        default:
+            return attrSystem;
+    }
+}
+
+int openSearchedDirectory(const std::string& path) {
+    HostAt at(path);
+    if (!at.ok()) return -1;
+    return ::openat(at.directory(), at.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -152,7 +295,7 @@ bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record)
     auto snapshot = driveDirectory(where.directory, where.drive);
     if (!snapshot) return false;
     auto state = std::make_shared<FindState>();
-    state->directoryFd = ::open(where.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    state->directoryFd = openSearchedDirectory(where.directory);
     if (state->directoryFd < 0) return false;
     state->snapshot = std::move(snapshot);
     state->pattern = where.dosName;
@@ -160,7 +303,6 @@ bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record)
     state->position = where.dosDirectory.empty() ? 0 : -2;
     state->hostPath = joinHost(where.directory, "");
     state->prefixLength = state->hostPath.size();
-    if (state->snapshot->entries.size() >= readAheadMinimum) readAhead(*state);
     record.state = std::move(state);
     return advance(record);
 }
@@ -171,6 +313,24 @@ bool findNext(FindRecord& record) {
         return false;
     }
     return advance(record);
+}
+
+int countFurther(const FindRecord& record, const FurtherFilter& accept) {
+    if (!record.state) return 0;
+    const FindState& state = *record.state;
+    const DirSnapshot& snapshot = *state.snapshot;
+    int further = 0;
+    for (int position = std::max(state.position, 0); position < static_cast<int>(snapshot.count());
+         ++position) {
+        std::size_t index = static_cast<std::size_t>(position);
+        if (!wanted(state, index)) continue;
+        std::uint8_t attributes = knownAttributes(snapshot, index);
+        if (!admitted(attributes, state.mask)) continue;
+        char name[13] = {};
+        snapshot.dos(index).copy(name, 12);
+        further += accept(name, attributes) ? 1 : 0;
+    }
+    return further;
 }
 
 }  // namespace dos

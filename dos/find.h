@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace dos {
@@ -29,5 +30,14 @@ struct FindRecord {
 bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record);
 // INT 21h 4Fh: the next entry of the same search; false at the end.
 bool findNext(FindRecord& record);
+
+// Whether a caller would take an entry of this DOS name and attribute byte.
+using FurtherFilter = std::function<bool(const char* name, std::uint8_t attributes)>;
+// How many further entries the search in `record` would give that `accept`
+// takes, reckoned without reading each entry from the host: attributes as
+// last read where the layer has read them, else from the entry's type (a
+// directory; archive for a file or link; system for anything else). The
+// search itself does not move.
+int countFurther(const FindRecord& record, const FurtherFilter& accept);
 
 }  // namespace dos

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "dos/critical.h"
-#include "dos/dir_cache.h"
 #include "dos/faults.h"
 #include "dos/find.h"
+#include "dos/host_at.h"
 
 namespace dos {
 
@@ -47,19 +47,50 @@ int parseHex(const unsigned char* text, std::size_t size) {
     return i > 2 ? static_cast<int>(value & 0xFF) : -1;
 }
 
-// The extended attribute's DOS bits, or noAttribute.
-int readAttributeBits(const std::string& path, dev_t device) {
+// The extended attribute's DOS bits, or noAttribute; the entry is `name` in
+// `directory`, or the host path `name` with AT_FDCWD.
+int readAttributeBits(int directory, const char* name, const char* fullPath, dev_t device) {
     if (devicesWithoutXattr.count(device)) return noAttribute;
     unsigned char buffer[256];
-    ssize_t got = faultHit(HostCall::GetXattr)
-                      ? -1
-                      : getxattr(path.c_str(), attributeName, buffer, sizeof buffer);
+    ssize_t got =
+        faultHit(HostCall::GetXattr)
+            ? -1
+            : getAttributeAt(directory, name, fullPath, attributeName, buffer, sizeof buffer);
     if (got < 0) {
         if (unsupported(errno)) devicesWithoutXattr.insert(device);
         return noAttribute;
     }
     int bits = parseDosAttrib(buffer, static_cast<std::size_t>(got));
     return bits < 0 ? noAttribute : bits;
+}
+
+bool memoValid(const AttributeMemo& memo, const struct stat& st) {
+    return memo.bits != -1 && memo.inode == st.st_ino && memo.ctime.tv_sec == st.st_ctim.tv_sec &&
+           memo.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+std::uint8_t attributesFrom(int bits, const struct stat& st) {
+    std::uint8_t attributes = 0;
+    if (S_ISDIR(st.st_mode))
+        attributes |= attrDirectory;
+    else if (!S_ISREG(st.st_mode))
+        attributes |= attrSystem;
+    if (bits >= 0)
+        attributes |= static_cast<std::uint8_t>(bits & storedBits);
+    else if (S_ISREG(st.st_mode))
+        attributes |= attrArchive;
+    if (!(st.st_mode & S_IWUSR)) attributes |= attrReadOnly;
+    return attributes;
+}
+
+std::uint8_t attributesWithMemo(int directory, const char* name, const char* fullPath,
+                                const struct stat& st, AttributeMemo* memo) {
+    int bits = memo && memoValid(*memo, st)
+                   ? memo->bits
+                   : readAttributeBits(directory, name, fullPath, st.st_dev);
+    std::uint8_t attributes = attributesFrom(bits, st);
+    if (memo) *memo = AttributeMemo{st.st_ino, st.st_ctim, bits, attributes};
+    return attributes;
 }
 
 int changeMode(const std::string& path, mode_t mode, int drive) {
@@ -99,44 +130,25 @@ int parseDosAttrib(const unsigned char* data, std::size_t size) {
     return static_cast<int>(little32(data + pos) & 0xFF);
 }
 
-void readAheadAttributes(const std::string& hostPath, const struct stat& st,
-                         const CachedEntry& cached) {
-    if (devicesWithoutXattr.count(st.st_dev)) return;
+void readAheadAttributes(int directory, const char* name, const char* fullPath,
+                         const struct stat& st, AttributeMemo& memo) {
+    if (memoValid(memo, st) || devicesWithoutXattr.count(st.st_dev)) return;
     unsigned char buffer[256];
-    ssize_t got = getxattr(hostPath.c_str(), attributeName, buffer, sizeof buffer);
+    ssize_t got = getAttributeAt(directory, name, fullPath, attributeName, buffer, sizeof buffer);
     if (got < 0 && unsupported(errno)) return;
     int bits = got < 0 ? noAttribute : parseDosAttrib(buffer, static_cast<std::size_t>(got));
-    cached.attributeBits = bits < 0 ? noAttribute : bits;
-    cached.attributeInode = st.st_ino;
-    cached.attributeCtime = st.st_ctim;
+    if (bits < 0) bits = noAttribute;
+    memo = AttributeMemo{st.st_ino, st.st_ctim, bits, attributesFrom(bits, st)};
 }
 
-std::uint8_t attributesOf(const std::string& hostPath, const struct stat& st,
-                          const CachedEntry* cached) {
-    std::uint8_t attributes = 0;
-    if (S_ISDIR(st.st_mode))
-        attributes |= attrDirectory;
-    else if (!S_ISREG(st.st_mode))
-        attributes |= attrSystem;
-    int bits;
-    if (cached && cached->attributeBits != -1 && cached->attributeInode == st.st_ino &&
-        cached->attributeCtime.tv_sec == st.st_ctim.tv_sec &&
-        cached->attributeCtime.tv_nsec == st.st_ctim.tv_nsec) {
-        bits = cached->attributeBits;
-    } else {
-        bits = readAttributeBits(hostPath, st.st_dev);
-        if (cached) {
-            cached->attributeBits = bits;
-            cached->attributeInode = st.st_ino;
-            cached->attributeCtime = st.st_ctim;
-        }
-    }
-    if (bits >= 0)
-        attributes |= static_cast<std::uint8_t>(bits & storedBits);
-    else if (S_ISREG(st.st_mode))
-        attributes |= attrArchive;
-    if (!(st.st_mode & S_IWUSR)) attributes |= attrReadOnly;
-    return attributes;
+std::uint8_t attributesOf(const std::string& hostPath, const struct stat& st, AttributeMemo* memo) {
+    HostAt at(hostPath);
+    return attributesWithMemo(at.directory(), at.rest(), nullptr, st, memo);
+}
+
+std::uint8_t attributesAt(int directory, const char* name, const char* fullPath,
+                          const struct stat& st, AttributeMemo* memo) {
+    return attributesWithMemo(directory, name, fullPath, st, memo);
 }
 
 int setHostAttributes(const std::string& hostPath, std::uint8_t attributes, int drive) {

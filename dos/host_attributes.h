@@ -11,19 +11,31 @@
 
 namespace dos {
 
-struct CachedEntry;
+// What was last read of an entry's extended attribute: its DOS bits, valid
+// while the entry's inode and change time are these (setting attributes
+// changes the change time), and the attribute byte they gave.
+struct AttributeMemo {
+    ino_t inode = 0;
+    timespec ctime{};
+    int bits = -1;  // -1: none read yet; -2: no attribute
+    std::uint8_t attributes = 0;
+};
 
 // The attribute byte of a host entry whose stat (links followed) is `st`.
-// `cached` (may be null) keeps the extended attribute between listings.
+// `memo` (may be null) keeps the extended attribute between listings.
 std::uint8_t attributesOf(const std::string& hostPath, const struct stat& st,
-                          const CachedEntry* cached = nullptr);
+                          AttributeMemo* memo = nullptr);
+// The same for entry `name` of the directory open as `directory`; the
+// host path `fullPath` (may be null) is for kernels without the *at calls.
+std::uint8_t attributesAt(int directory, const char* name, const char* fullPath,
+                          const struct stat& st, AttributeMemo* memo);
 
-// Reads the extended attribute of an entry into its cache, as attributesOf
+// Reads the extended attribute of an entry into `memo`, as attributesAt
 // would, for entries read ahead by several threads at once: it records
 // nothing program-wide, and an entry whose device turns out to lack
-// extended attributes is left for attributesOf.
-void readAheadAttributes(const std::string& hostPath, const struct stat& st,
-                         const CachedEntry& cached);
+// extended attributes is left for attributesAt.
+void readAheadAttributes(int directory, const char* name, const char* fullPath,
+                         const struct stat& st, AttributeMemo& memo);
 
 // The DOS bits held in a user.DOSATTRIB value: the text "0x%x" or Samba's
 // binary versions 3 to 5 (and the older 1 and 2); -1 when not understood.

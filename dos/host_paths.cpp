@@ -74,10 +74,9 @@ int lookUp(const std::string& directory, int drive, std::string_view dosName, Fo
         errno = ENOENT;
         return -1;
     }
-    const CachedEntry& entry = snapshot->entries[index];
-    found.host = entry.host;
-    found.dos = entry.dos;
-    found.type = entry.type;
+    found.host = snapshot->host(index);
+    found.dos = snapshot->dos(index);
+    found.type = snapshot->type(index);
     return 0;
 }
 
@@ -126,7 +125,7 @@ bool dosComponents(const std::string& root, std::string_view rest, std::string& 
         if (!snapshot) return false;
         int index = snapshot->findHost(part);
         if (index < 0) return false;
-        appendDos(dos, snapshot->entries[index].dos);
+        appendDos(dos, snapshot->dos(index));
         directory = joinHost(directory, part);
     }
     return true;

@@ -105,6 +105,36 @@ TEST_F(Listing, AliasesStayAcrossRereadsAndWhenFilesAreAdded) {
         EXPECT_EQ(restarted[content], name) << content;
 }
 
+// Two host names whose first-choice aliases are the same, the first
+// sorting before the second.
+std::pair<std::string, std::string> namesSharingAnAlias() {
+    std::map<std::string, std::string> byAlias;
+    for (int i = 0;; ++i) {
+        std::string host = "report number " + std::to_string(i) + ".text";
+        auto [at, added] = byAlias.emplace(dos::preferredDosName(host), host);
+        if (!added) return std::minmax(at->second, host);
+    }
+}
+
+// An entry listed under an alias keeps reaching its own file when another
+// program adds a file that would have taken that alias first.
+TEST_F(Listing, AnAddedNameNeverTakesTheAliasOfAListedEntry) {
+    auto [earlier, later] = namesSharingAnAlias();
+    ASSERT_LT(earlier, later);
+    tree.file("c/" + later, "listed first");
+    std::vector<Listed> before = list();
+    ASSERT_EQ(before.size(), 1u);
+    std::string alias = before[0].name;
+    EXPECT_EQ(alias, dos::preferredDosName(later));
+    tree.file("c/" + earlier, "added later");
+    std::vector<std::string> after = names(list());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NE(after[0], after[1]);
+    EXPECT_EQ(readDos(alias), "listed first");
+    std::string other = after[0] == alias ? after[1] : after[0];
+    EXPECT_EQ(readDos(other), "added later");
+}
+
 TEST_F(Listing, HostNamesDifferingOnlyInCaseBothAppearOneAsAnAlias) {
     // A third spelling, added later, sorts after the one that holds the name.
     // clang-format off
