@@ -12,7 +12,7 @@ void quitDialog() {
         answer = ui::yesNoPrompt("Exit to current directory, or Return to original? (e/R): ");
         if (answer != 'E' && answer != 'e') filewin::changeToPath(state.launchDirectory);
     }
-    exitProgram(0);
+    runtime::exitProgram(0);
 }
 
 }  // namespace shell

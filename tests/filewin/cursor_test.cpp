@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/status_line.h"
 #include "window_fixture.h"
 
 namespace {
 
 using namespace filewin;
-using namespace shell::key;
+using namespace runtime::key;
 
 class CursorTest : public WindowTest {
   protected:
@@ -19,7 +20,7 @@ class CursorTest : public WindowTest {
     }
     void TearDown() override {
         speedSearch = {};
-        statusOutput = false;
+        ui::statusOutput = false;
     }
 };
 
@@ -36,7 +37,7 @@ TEST_F(CursorTest, EndsOfTheListDoNothing) {
 TEST_F(CursorTest, Translations) {
     struct Case {
         int count, from;
-        shell::KeyCode key;
+        runtime::KeyCode key;
         int to;
     };
     // clang-format off
@@ -89,7 +90,7 @@ TEST_F(CursorTest, SpeedSearchPrefixes) {
     names({"ABC", "README", "READ.ME", "RECORDS", "ZED"});
     layoutWindow();
     drawWindow(1);
-    statusOutput = true;
+    ui::statusOutput = true;
     EXPECT_EQ(speedSearchKey('='), 0);
     EXPECT_TRUE(speedSearch.active);
     EXPECT_EQ(cells(24, 28, 10), "Find File:");
@@ -110,7 +111,7 @@ TEST_F(CursorTest, SpeedSearchPrefixes) {
     EXPECT_EQ(speedSearchKey(Backspace), -1);  // empty text
     EXPECT_EQ(speedSearchKey(Down), Down);     // an extended key ends the search
     EXPECT_FALSE(speedSearch.active);
-    EXPECT_TRUE(statusOutput);
+    EXPECT_TRUE(ui::statusOutput);
 }
 
 TEST_F(CursorTest, ThirteenthSearchCharacterIsRefused) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace zltest;
 using uitest::sameScreen;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 const char* const quitQuestion = "Quit ZELVARAN and return to DOS? (y/N): ";
 const char* const directoryQuestion = "Exit to current directory, or Return to original? (e/R): ";
