@@ -775,4 +775,68 @@ TEST_F(FileWindowTerminal, ExpandKeepsTheCurrentWindowAlone) {
     EXPECT_EQ(bells(), 0);
 }
 
+// Moving down and up through a directory longer than the window makes the
+// terminal scroll the list region; whatever it scrolled and wrote, the rows
+// show one unbroken run of names in order, and the highlight where it went,
+// in each layout.
+TEST_F(FileWindowTerminal, ScrollingKeepsTheListWhole) {
+    std::filesystem::create_directories(disk_ + "/MANY");
+    for (int i = 0; i < 150; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/MANY/n%03d.txt", i);
+        std::ofstream(disk_ + name) << i;
+    }
+    start("MANY");
+    const std::regex entry("N([0-9]{3})\\.TXT");
+    auto listed = [&] {
+        std::set<int> numbers;
+        int shown = 0;
+        std::vector<std::string> rows = tmux().screen();
+        for (int r = 7; r <= 23 && r < static_cast<int>(rows.size()); ++r)
+            for (auto it = std::sregex_iterator(rows[r].begin(), rows[r].end(), entry);
+                 it != std::sregex_iterator(); ++it, ++shown)
+                numbers.insert(std::stoi((*it)[1].str()));
+        bool whole = !numbers.empty() && static_cast<int>(numbers.size()) == shown &&
+                     *numbers.rbegin() - *numbers.begin() + 1 == shown;
+        return whole ? std::to_string(*numbers.begin()) + ".." + std::to_string(*numbers.rbegin())
+                     : "broken: " + tmux().screenText();
+    };
+    auto highlightedEntry = [&] {
+        std::vector<std::string> found = highlighted();
+        return found.size() == 1 ? found[0].substr(0, found[0].find(' ')) : std::string("?");
+    };
+    struct Step {
+        std::vector<std::string> keys;
+        int cursor;  // the entry the highlight is on
+    };
+    std::vector<Step> steps;
+    for (int i = 1; i <= 100; ++i)
+        steps.push_back({{"Down"}, i});
+    for (int i = 99; i >= 60; --i)
+        steps.push_back({{"Up"}, i});
+    steps.push_back({{"End"}, 149});
+    steps.push_back({{"PPage"}, -1});
+    steps.push_back({{"Home"}, 0});
+    for (const char* layout : {"M-i", "M-i"}) {
+        steps.push_back({{layout}, 0});
+        for (int i = 1; i <= 30; ++i)
+            steps.push_back({{"Down"}, i});
+        for (int i = 29; i >= 0; --i)
+            steps.push_back({{"Up"}, i});
+    }
+    for (const Step& step : steps) {
+        for (const std::string& key : step.keys)
+            tmux().keys(key);
+        if (step.cursor < 0) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "N%03d.TXT", step.cursor);
+        SCOPED_TRACE(joined(step.keys) + "to " + name);
+        TmuxSession::waitFor([&] { return highlightedEntry() == name; });
+        ASSERT_EQ(highlightedEntry(), name);
+        std::string run = listed();
+        ASSERT_EQ(run.rfind("broken", 0), std::string::npos) << run;
+    }
+    EXPECT_EQ(bells(), 0);
+}
+
 }  // namespace
