@@ -621,6 +621,9 @@ void TerminalFrontend::reclaimDisplay() {
     pendingInterrupt = 0;  // a Ctrl-C typed for the child was the child's
     if (!screen_) return;  // curses starts with the next drawing
     reset_prog_mode();
+    // The child may have hidden the cursor behind curses' back: hidden here,
+    // the next placement shows it again.
+    curs_set(0);
     screenActive = 1;
     resize();
 }
