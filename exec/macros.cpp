@@ -155,7 +155,8 @@ MacroValues hostMacroValues(const filewin::FileEntry& entry, std::string_view wi
         directory = dosForm.directory;
         fullPath = dosForm.fullPath;
     }
-    std::string name = fullPath.substr(fullPath.find_last_of("/\\") + 1);
+    std::string name =
+        dosForm.name.empty() ? std::string() : fullPath.substr(fullPath.find_last_of("/\\") + 1);
     MacroValues values;
     values.name = shellWordForName(name);
     values.baseName = shellWordForName(nameUpToDot(name));

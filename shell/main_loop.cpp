@@ -4,6 +4,7 @@
 
 #include "dos/bios.h"
 #include "dos/hooks.h"
+#include "exec/point_and_go.h"
 #include "fileops/login.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
@@ -176,7 +177,7 @@ void dispatchKey(KeyCode key) {
             return;
         }
         ui::showStatus(0, "Working...");
-        notYetAvailable();
+        exec::userDefinedKey(key);
         return;
     }
     menuKeyOrBeep(key);

@@ -13,6 +13,7 @@
 #include "dos/files.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
+#include "exec/run_command.h"
 #include "fileops/login.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
@@ -133,6 +134,7 @@ void installCommands() {
     filewin::installWindowCommands();
     fileops::installLoginCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
+    exec::installExecCommands();
 }
 
 // The first window's selection mask from /M, and its entry area; without an
