@@ -42,18 +42,29 @@ void printLine(std::string_view text) {
     dos::printText(std::string("\r\n").append(text).append("\r\n"));
 }
 
-// One key, both halves of an extended one; no help on F1 here.
-std::uint8_t readChildKey() {
+// One keystroke, both halves of an extended one: its character (0 for an
+// extended key).
+std::uint8_t readKeystroke() {
     std::uint8_t character = dos::readKey();
     if (character == 0) dos::readKey();
     return character;
+}
+
+// A KeyCode as the dialogs read them, keys the program drops skipped; no
+// help on F1 here.
+runtime::KeyCode readChildKeyCode() {
+    for (;;) {
+        std::uint8_t character = dos::readKey();
+        if (character != 0) return runtime::controlKeyCode(character);
+        if (runtime::KeyCode code = runtime::extendedKeyCode(dos::readKey())) return code;
+    }
 }
 
 void messageOnChildScreen(std::string_view text) {
     printLine(text);
     dos::printText("Press ESC to continue");
     ui::alertTone();
-    while (readChildKey() != 27) {
+    while (readChildKeyCode() != runtime::key::Esc) {
     }
     dos::printText("\r\n");
 }
@@ -62,14 +73,14 @@ void messageOnChildScreen(std::string_view text) {
 bool interruptedOnChildScreen() {
     std::uint8_t waiting = dos::keyWaiting();
     if (waiting == 3 || waiting == 21 || waiting == 27) {
-        readChildKey();
+        readChildKeyCode();
         dos::breakCounter = 1;
     }
     if (dos::breakCounter == 0) return false;
     dos::breakCounter = 0;
     runtime::flushKeyboard();
     dos::printText("\r\nInterrupt? (Y/n): ");
-    std::uint8_t answer = readChildKey();
+    runtime::KeyCode answer = readChildKeyCode();
     dos::printText("\r\n");
     return answer != 'N' && answer != 'n';
 }
@@ -77,7 +88,7 @@ bool interruptedOnChildScreen() {
 void pauseForKey() {
     runtime::flushKeyboard();
     dos::printText(std::string("\r\n").append(pauseText));
-    readChildKey();
+    readKeystroke();
 }
 
 // ---- Around the children ----
