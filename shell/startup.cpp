@@ -14,7 +14,12 @@
 #include "dos/files.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
+#include "fileops/attributes.h"
+#include "fileops/dos_verify.h"
+#include "fileops/file_dates.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
+#include "fileops/volume_label.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
 #include "filewin/entry_store.h"
@@ -176,6 +181,11 @@ void installCommands() {
     config::installConfigCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    fileops::installTaggingCommands();
+    fileops::installAttributeCommands();
+    fileops::installFileDateCommands();
+    fileops::installVolumeLabelCommand();
+    fileops::installDosVerifyCommand();
 }
 
 // The first window's selection mask from /M, and its entry area; without an

@@ -1,0 +1,47 @@
+#include "fileops/volume_label.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "dos/drives.h"
+#include "filewin/display.h"
+#include "filewin/file_window.h"
+#include "ui/box.h"
+#include "ui/menu_tables.h"
+
+namespace fileops {
+
+namespace {
+
+constexpr std::size_t labelLength = 11;
+
+void readLabelInto(filewin::DriveInfo& info) {
+    std::string label = dos::readVolumeLabel();
+    std::size_t n = std::min(label.size(), labelLength);
+    std::memcpy(info.volumeLabel, label.data(), n);
+    info.volumeLabel[n] = '\0';
+}
+
+}  // namespace
+
+void setVolumeLabel() {
+    std::optional<std::string> answer =
+        ui::inputBox("Set volume label", "Enter new volume label: ", "", 0, labelLength);
+    if (!answer || answer->empty()) return;
+    std::string label = *answer;
+    label.resize(labelLength, ' ');
+    filewin::DriveInfo* info = filewin::current.drive;
+    if (info != nullptr) readLabelInto(*info);
+    // What the disk holds afterwards is what the header shows, whatever the
+    // write gave.
+    dos::writeVolumeLabel(label);
+    if (info != nullptr) readLabelInto(*info);
+    filewin::drawHeaderFields();
+}
+
+void installVolumeLabelCommand() {
+    ui::setMenuAction(ui::otherMenu, "Set Volume Label", setVolumeLabel);
+}
+
+}  // namespace fileops
