@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/files.h"
@@ -81,6 +82,13 @@ inline zltest::Scenario diskScenario(const std::vector<DiskFile>& files, std::ve
     };
     s.keys = std::move(keys);
     return s;
+}
+
+// Whether some screen of the run showed the text.
+inline bool shown(const zltest::Result& result, std::string_view text) {
+    for (const zltest::Snapshot& s : result.screens)
+        if (s.contains(text)) return true;
+    return false;
 }
 
 // Whether user extended attributes can be set where the scenarios make their
