@@ -136,7 +136,9 @@ TEST(SetFileDateTime, RefusalsChangeNothing) {
     for (const Case& c : cases) {
         Result r = run(c.typed);
         EXPECT_EQ(r.probe, untouched) << c.what;
-        if (c.message) EXPECT_TRUE(shown(r, c.message)) << c.what;
+        if (c.message) {
+            EXPECT_TRUE(shown(r, c.message)) << c.what;
+        }
         EXPECT_FALSE(r.last().contains("Set File(s) Date/Time")) << c.what;
         EXPECT_EQ(r.last().cp437(24, 3, 6), "Ready!") << c.what;
     }
