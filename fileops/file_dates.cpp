@@ -18,6 +18,7 @@
 #include "filewin/file_window.h"
 #include "ui/box.h"
 #include "ui/menu_tables.h"
+#include "ui/status_line.h"
 
 namespace fileops {
 
@@ -83,7 +84,7 @@ void reportDatingFailure(const filewin::FileEntry& entry) {
 void dateEntry(int index, std::uint16_t date, std::uint16_t time) {
     filewin::FileEntry& entry = entryAt(index);
     char name[13];
-    filewin::showStatus(0, {"Dating ", filewin::copyNameOut(name, entry)});
+    ui::showStatus(0, {"Dating ", filewin::copyNameOut(name, entry)});
     std::string path = filewin::entryPath(entry);
     int handle = dos::open(path.c_str(), O_RDONLY);
     if (handle < 0) {

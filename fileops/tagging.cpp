@@ -190,13 +190,13 @@ std::uint16_t parseTimeField(char* text, const char* amPm, bool& error) {
     return static_cast<std::uint16_t>(hour * 2048 + minute * 32 + second / 2);
 }
 
-void tagKey(shell::KeyCode key) {
+void tagKey(runtime::KeyCode key) {
     FileEntry& entry = entryAt(current.cursor);
     bool tagged = filewin::isTagged(entry);
-    if (key == shell::key::F2 || (key == '+' && !tagged) || (key == '-' && tagged))
+    if (key == runtime::key::F2 || (key == '+' && !tagged) || (key == '-' && tagged))
         toggleTag(entry, current.cursor);
     filewin::drawListTotals();
-    if (current.cursor < current.count - 1) filewin::moveCursor(shell::key::Down);
+    if (current.cursor < current.count - 1) filewin::moveCursor(runtime::key::Down);
 }
 
 void moveToTagged(int step) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "filewin/file_entry.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace fileops {
 
@@ -70,7 +70,7 @@ std::uint16_t parseTimeField(char* text, const char* amPm, bool& error);
 
 // "+", "-" and F2 in a window with entries: tag, untag or toggle the current
 // entry, redraw the counters, and move down unless on the last entry.
-void tagKey(shell::KeyCode key);
+void tagKey(runtime::KeyCode key);
 // F5 (+1) and F6 (-1): the next or previous tagged entry, wrapping.
 void moveToTagged(int step);
 

@@ -1,29 +1,18 @@
 #include "fileops/volume_label.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "dos/drives.h"
 #include "filewin/display.h"
+#include "filewin/drive_info.h"
 #include "filewin/file_window.h"
 #include "ui/box.h"
 #include "ui/menu_tables.h"
 
 namespace fileops {
 
-namespace {
-
-constexpr std::size_t labelLength = 11;
-
-void readLabelInto(filewin::DriveInfo& info) {
-    std::string label = dos::readVolumeLabel();
-    std::size_t n = std::min(label.size(), labelLength);
-    std::memcpy(info.volumeLabel, label.data(), n);
-    info.volumeLabel[n] = '\0';
-}
-
-}  // namespace
+constexpr int labelLength = 11;
 
 void setVolumeLabel() {
     std::optional<std::string> answer =
@@ -32,11 +21,11 @@ void setVolumeLabel() {
     std::string label = *answer;
     label.resize(labelLength, ' ');
     filewin::DriveInfo* info = filewin::current.drive;
-    if (info != nullptr) readLabelInto(*info);
+    if (info != nullptr) filewin::refreshVolumeLabel(*info);
     // What the disk holds afterwards is what the header shows, whatever the
     // write gave.
     dos::writeVolumeLabel(label);
-    if (info != nullptr) readLabelInto(*info);
+    if (info != nullptr) filewin::refreshVolumeLabel(*info);
     filewin::drawHeaderFields();
 }
 

@@ -11,7 +11,7 @@
 
 #include "dos/faults.h"
 #include "fileops_disk.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using fileops_test::DiskFile;
 using fileops_test::diskScenario;
 using fileops_test::entryState;
 using fileops_test::tagState;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 // In name order: AB.TXT, ALPHA.TXT, DOS, SYS.COM, ZED.DOC.
 // clang-format off

@@ -10,7 +10,7 @@
 
 #include "dos/faults.h"
 #include "fileops_disk.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using fileops_test::diskScenario;
 using fileops_test::packedDate;
 using fileops_test::packedTime;
 using fileops_test::shown;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 // In name order: AB.TXT, ALPHA.TXT (read-only), DOS, ZED.DOC.
 // clang-format off

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "fileops_disk.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
 using namespace zltest;
 using fileops_test::DiskFile;
 using fileops_test::diskScenario;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 // clang-format off
 const std::vector<DiskFile> disk = {

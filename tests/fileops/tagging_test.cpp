@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fileops_disk.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using namespace zltest;
 using fileops_test::DiskFile;
 using fileops_test::diskScenario;
 using fileops_test::tagState;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 // In name order: AB.TXT, ALPHA.TXT, AXB.TXT, DOS, README, ZED.DOC. The clock
 // says 20 September 1988, 10:00.

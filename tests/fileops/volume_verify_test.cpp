@@ -9,14 +9,14 @@
 
 #include "dos/drives.h"
 #include "fileops_disk.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
 using namespace zltest;
 using fileops_test::diskScenario;
 using fileops_test::shown;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 Result run(const std::vector<Key>& script) {
     Scenario s = diskScenario({{"c/A.TXT", 1}}, keys(" ", script));
