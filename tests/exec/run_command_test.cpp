@@ -91,6 +91,32 @@ TEST(DosCommand, ATaggedMacroWithNothingTaggedIsRefusedBeforeTheScreenChanges) {
     }
 }
 
+// A and C tagged with F2, the bar left on C.
+TEST(DosCommand, TaggedMacrosRunOncePerTaggedFileInListOrder) {
+    struct Case {
+        const char* text;
+        const char* log;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"cat $t >> ../log",                   "a\nc\n"},
+        {"echo $XT >> ../log",                 "A\nC\n"},
+        {"echo $xc >> ../log",                 "C\n"},
+        {"echo $c >> ../log^echo $t >> ../log", "C.TXT\nA.TXT\nC.TXT\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Result r = runScenario(
+            inWork({{"A.TXT", "a\n"}, {"B.TXT", "b\n"}, {"C.TXT", "c\n"}}, recordWithoutWait(),
+                   keys(key(k::F2), key(k::Down), key(k::F2), dosCommand(c.text), "x")));
+        EXPECT_EQ(r.file("c/log"), c.log);
+        EXPECT_EQ(r.printed, pausePrinted) << "one pause at the end";
+        EXPECT_NE(r.last().row(5).find("TAGGED:       2 FILES"), std::string::npos)
+            << "the tags stay";
+    }
+}
+
 // The message waits for Esc on the user's screen ("q" is not taken for the
 // pause key); the other commands of the text still run.
 TEST(DosCommand, AMacroErrorStopsOnlyItsCommand) {
@@ -348,8 +374,10 @@ std::string shellWord(const std::string& name) {
 // one file of the window; each macro gives the command one argument.
 TEST(HostileNames, ReachAPrototypeAsOneArgumentEach) {
     const char* prototype = "printf '<%s>' $c $xc $f $p >../o";
-    enum Route { PointAndGo, UserKey, DosCommand };
-    for (Route route : {PointAndGo, UserKey, DosCommand}) {
+    // The same words for the file tagged (F2), run once for it.
+    const char* tagged = "printf '<%s>' $t $xt $f $p >../o";
+    enum Route { PointAndGo, UserKey, DosCommand, TaggedDosCommand };
+    for (Route route : {PointAndGo, UserKey, DosCommand, TaggedDosCommand}) {
         for (const std::string& base : hostileNames) {
             std::string name = base + ".txt";
             SCOPED_TRACE(std::to_string(route) + " " + name);
@@ -358,7 +386,9 @@ TEST(HostileNames, ReachAPrototypeAsOneArgumentEach) {
             setUserKey(record, 0, {prototype});
             std::vector<Key> typed = route == PointAndGo ? keys(key(k::AltX))
                                      : route == UserKey  ? keys(key(k::AltF1))
-                                                         : keys(dosCommand(prototype), "x");
+                                     : route == DosCommand
+                                         ? keys(dosCommand(prototype), "x")
+                                         : keys(key(k::F2), dosCommand(tagged), "x");
             Result r = runScenario(inWork({{name, "x"}}, record, typed));
             std::string directory = r.root + "/c/work";
             EXPECT_EQ(r.file("c/o"), "<" + shellWord(name) + "><" + shellWord(base) + "><" +
