@@ -4,7 +4,9 @@
 
 #include "dos/bios.h"
 #include "dos/hooks.h"
+#include "exec/point_and_go.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
@@ -68,9 +70,8 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window, the viewer and the colour setup, of tagging
-// (+, -, F2, F5, F6) and of the user-defined keys reach these once their
-// commands exist; until then they are refused.
+// The keys of the tree window, the viewer and the colour setup reach these
+// once their commands exist; until then they are refused.
 void notYetAvailable() {
     ui::errorBeep();
 }
@@ -130,7 +131,7 @@ void dispatchKey(KeyCode key) {
             if (viewOtherThanFileWindow() || noEntries())
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::tagKey(key);
             return;
         case key::Enter:
             if (views.treeActive || views.viewerActive)
@@ -158,7 +159,7 @@ void dispatchKey(KeyCode key) {
             else if (views.anotherView)
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::moveToTagged(key == key::F5 ? 1 : -1);
             return;
         default:
             break;
@@ -176,7 +177,7 @@ void dispatchKey(KeyCode key) {
             return;
         }
         ui::showStatus(0, "Working...");
-        notYetAvailable();
+        exec::userDefinedKey(key);
         return;
     }
     menuKeyOrBeep(key);

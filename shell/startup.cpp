@@ -13,7 +13,13 @@
 #include "dos/files.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
+#include "exec/run_command.h"
+#include "fileops/attributes.h"
+#include "fileops/dos_verify.h"
+#include "fileops/file_dates.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
+#include "fileops/volume_label.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
 #include "filewin/drive_info.h"
@@ -132,7 +138,13 @@ void installCommands() {
     setup::installSettingsCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    fileops::installTaggingCommands();
+    fileops::installAttributeCommands();
+    fileops::installFileDateCommands();
+    fileops::installVolumeLabelCommand();
+    fileops::installDosVerifyCommand();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
+    exec::installExecCommands();
 }
 
 // The first window's selection mask from /M, and its entry area; without an

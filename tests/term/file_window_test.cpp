@@ -839,4 +839,103 @@ TEST_F(FileWindowTerminal, ScrollingKeepsTheListWhole) {
     EXPECT_EQ(bells(), 0);
 }
 
+// "+" tags and moves on: the marker and the tagged colour on the entries,
+// the TAGGED figures in the header; F2 passes a directory by.
+TEST_F(FileWindowTerminal, TaggedEntriesShowMarkerColourAndFigures) {
+    start();
+    for (const char* key : {"+", "+", "F2"})
+        tmux().keys(key);
+    // The marker is one cell of three bytes.
+    auto taggedRow = [](const std::string& text) { return "║→" + padded(text, 77) + "║"; };
+    // clang-format off
+    expectRows({
+        {7, taggedRow(" ALPHA.TXT      DOCS\\          MID.BIN        README.TXT     SRC\\")},
+        {8, taggedRow(" BIG.DAT        EMPTY.LOG      NEAR.DAT       RONLY.TXT      ZED.TXT")},
+    });
+    // clang-format on
+    EXPECT_EQ(span(tmux().row(5), 21, 39), "TAGGED:       2 FILES     1001233 BYTES");
+    EXPECT_EQ(span(tmux().row(4), 31, 29), "   10 FILES     2099640 BYTES");
+
+    // The tagged entries in one colour over their whole cells, the plain
+    // ones in another and the highlight (EMPTY.LOG) in a third.
+    StyledScreen styles(tmux().screen(true));
+    std::string tagged = styles.style(7, 1);
+    for (int column = 1; column <= 15; ++column) {
+        EXPECT_EQ(styles.style(7, column), tagged) << "column " << column;
+        EXPECT_EQ(styles.style(8, column), tagged) << "column " << column;
+    }
+    std::string plain = styles.style(7, 16);
+    std::string highlight = styles.style(8, 16);
+    EXPECT_NE(tagged, plain);
+    EXPECT_NE(tagged, highlight);
+    EXPECT_NE(plain, highlight);
+    EXPECT_EQ(styles.style(8, 30), highlight);
+    EXPECT_EQ(styles.style(8, 31), plain);
+
+    // The highlight on a tagged entry keeps the marker.
+    tmux().keys("Left");
+    TmuxSession::waitFor(
+        [&] { return StyledScreen(tmux().screen(true)).style(8, 1) == highlight; });
+    StyledScreen moved(tmux().screen(true));
+    EXPECT_EQ(moved.style(8, 1), highlight);
+    EXPECT_EQ(moved.text(8, 1), "→");
+    EXPECT_EQ(moved.style(8, 16), plain);
+    EXPECT_EQ(bells(), 0);
+}
+
+// "Tag by Date/Time": the form over the window at row 10, column 24, 8 rows
+// of 30, today's date in both date fields the first time; Esc gives the
+// screen back as it was.
+TEST_F(FileWindowTerminal, TagByDateTimeFormLayout) {
+    start();
+    std::string before = tmux().screenText();
+    auto today = [] {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char text[32];
+        std::snprintf(text, sizeof text, "%2d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_year % 100);
+        return std::string(text);
+    };
+    std::string day = today();
+    tmux().keys("t");
+    tmux().keys("d");
+    ASSERT_TRUE(tmux().waitForText("Tag by Date/Time"));
+    std::vector<std::string> rows = tmux().screen();
+    if (span(rows[13], 30, 8) != day) day = today();  // midnight passed meanwhile
+    // clang-format off
+    const std::pair<int, std::string> form[] = {
+        {9,  "╔═ Tag by Date/Time " + repeat("═", 11) + "╗"},
+        {10, "║" + std::string(30, ' ') + "║"},
+        {11, "║      MM/DD/YY HH:MM:SS Am/Pm ║"},
+        {12, "║" + std::string(30, ' ') + "║"},
+        {13, "║ From " + day + " 12:00:00   A   ║"},
+        {14, "║" + std::string(30, ' ') + "║"},
+        {15, "║ To   " + day + " 11:59:59   P   ║"},
+        {16, "║" + std::string(30, ' ') + "║"},
+        {17, "║      Press ESC to Quit       ║"},
+        {18, "╚" + repeat("═", 30) + "╝"},
+    };
+    // clang-format on
+    for (const auto& [row, text] : form)
+        EXPECT_EQ(span(rows[row], 23, 32), text) << "row " << row;
+
+    StyledScreen styles(tmux().screen(true));
+    std::string label = styles.style(13, 25);
+    std::string field = styles.style(13, 30);
+    EXPECT_NE(label, field);
+    EXPECT_EQ(styles.style(11, 30), label);
+    for (int column : {30, 37, 39, 46, 50, 30})
+        EXPECT_EQ(styles.style(13, column), field) << "column " << column;
+    for (int column : {30, 39, 50})
+        EXPECT_EQ(styles.style(15, column), field) << "column " << column;
+    EXPECT_EQ(styles.style(13, 38), label);
+    EXPECT_EQ(tmux().format("#{cursor_y},#{cursor_x}"), "13,30");
+
+    tmux().keys("Escape");
+    TmuxSession::waitFor([&] { return tmux().screenText() == before; });
+    EXPECT_EQ(tmux().screenText(), before);
+}
+
 }  // namespace
