@@ -24,6 +24,7 @@
 #include "runtime/heap.h"
 #include "runtime/keys.h"
 #include "setup/settings_io.h"
+#include "setup/setup_menu.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
@@ -130,6 +131,7 @@ void waitForStartKey() {
 void installCommands() {
     ui::installHelp();
     setup::installSettingsCommands();
+    setup::installSetupCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
