@@ -20,8 +20,7 @@ constexpr std::size_t composedPathSize = 144;
 // current directory, then each PATH directory in turn. The caller closes the
 // stream; nullptr when it opens nowhere (no message). The path it opened by
 // goes to `openedPath` when one is given.
-std::FILE* locateProgramFile(const char* name, const char* mode,
-                             std::string* openedPath = nullptr);
+std::FILE* locateProgramFile(const char* name, const char* mode, std::string* openedPath = nullptr);
 
 enum class LoadResult { Loaded, Unsupported, Missing };
 

@@ -64,7 +64,7 @@ ui::ScreenBox box(int row, int column, int height, int width, std::string_view t
     return b;
 }
 ui::ScreenBox namesBox = box(4, 2, slotCount, nameWidth + 2);
-ui::ScreenBox gridBox = box(4, 30, foregrounds, backgrounds * cellWidth);
+ui::ScreenBox gridBox = box(4, 30, foregrounds, backgrounds* cellWidth);
 ui::ScreenBox directionsBox = box(17, 2, 4, nameWidth + 2, "Directions");
 
 // The text in `attribute` between two blanks, or between the marks ► and ◄.

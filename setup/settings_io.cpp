@@ -68,9 +68,8 @@ std::FILE* createInNamedDirectory(std::string& createdPath) {
 // as they would a copied file.
 void reportWrittenFile(const std::string& path) {
     std::string directory, name;
-    std::string full =
-        filewin::resolveTarget(dos::currentDirectory(), settingsFileName, path, false, &directory,
-                               &name);
+    std::string full = filewin::resolveTarget(dos::currentDirectory(), settingsFileName, path,
+                                              false, &directory, &name);
     dos::FindRecord found;
     if (full.empty() || !dos::findFirst(full.c_str(), dos::attrHidden | dos::attrSystem, found))
         return;

@@ -100,9 +100,10 @@ void filesPerWindowDialog() {
 }
 
 void treeDrivesDialog() {
-    std::optional<std::string> answer = ui::inputBox(
-        "Select Drives to Always Write", "Enter Drives to always write DIR TREE data to: ",
-        settings.treeDrives, static_cast<int>(std::strlen(settings.treeDrives)), treeDrivesLength);
+    std::optional<std::string> answer =
+        ui::inputBox("Select Drives to Always Write",
+                     "Enter Drives to always write DIR TREE data to: ", settings.treeDrives,
+                     static_cast<int>(std::strlen(settings.treeDrives)), treeDrivesLength);
     if (!answer) return;
     for (char& c : *answer)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
