@@ -19,11 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.h"
 #include "styled_screen.h"
 #include "tmux_session.h"
 
 namespace {
 
+using term_test::padded;
+using term_test::repeat;
+using term_test::span;
 using term_test::StyledScreen;
 using term_test::TmuxSession;
 
@@ -93,38 +97,6 @@ unsigned long clusterOf(const std::string& root) {
     if (statvfs(root.c_str(), &fs) != 0) return 0;
     unsigned long cluster = fs.f_bsize ? fs.f_bsize : fs.f_frsize;
     return std::min(cluster, 32768UL);
-}
-
-// Screen cells of one captured row (UTF-8 characters).
-std::vector<std::string> cellsOf(const std::string& row) {
-    std::vector<std::string> cells;
-    for (std::size_t i = 0; i < row.size();) {
-        unsigned char lead = static_cast<unsigned char>(row[i]);
-        std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        cells.push_back(row.substr(i, n));
-        i += n;
-    }
-    return cells;
-}
-
-std::string span(const std::string& row, int column, int width) {
-    std::vector<std::string> cells = cellsOf(row);
-    std::string text;
-    for (int c = column; c < column + width && c < static_cast<int>(cells.size()); ++c)
-        text += cells[c];
-    return text;
-}
-
-std::string repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
 }
 
 // A list row of a window: the borders around 78 columns of text.

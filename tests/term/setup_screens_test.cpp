@@ -12,39 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.h"
 #include "styled_screen.h"
 #include "tmux_session.h"
 
 namespace {
 
+using term_test::padded;
+using term_test::repeat;
+using term_test::span;
 using term_test::StyledScreen;
 using term_test::TmuxSession;
-
-std::string repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
-}
-
-// The characters of a captured row from a column on (UTF-8 cells).
-std::string span(const std::string& row, int column, int width) {
-    std::string text;
-    int cell = 0;
-    for (std::size_t i = 0; i < row.size();) {
-        unsigned char lead = static_cast<unsigned char>(row[i]);
-        std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (cell >= column && cell < column + width) text += row.substr(i, n);
-        ++cell;
-        i += n;
-    }
-    return text;
-}
 
 const char* const slotNames[] = {
     "NORMAL TEXT",           "HIGHLIGHTED TEXT",
@@ -114,16 +92,19 @@ class SetupTerminal : public ::testing::Test {
     // Presses the keys, then waits until the rows show the expected texts.
     void expectRows(const std::string& keys, const std::map<int, std::string>& expected) {
         if (!keys.empty()) tmux().keys(keys);
-        auto matches = [&] {
-            std::vector<std::string> rows = tmux().screen();
-            for (const auto& [row, text] : expected)
-                if (row >= static_cast<int>(rows.size()) || rows[row] != text) return false;
-            return true;
+        expectBox(expected, 0, 80);
+    }
+
+    // The cells from `column` on, `width` wide, of the rows expected.
+    void expectBox(const std::map<int, std::string>& expected, int column, int width) {
+        auto rows = [&] {
+            std::map<int, std::string> shown;
+            for (const auto& [r, text] : expected)
+                shown[r] = span(tmux().row(r), column, width);
+            return shown;
         };
-        TmuxSession::waitFor(matches);
-        std::vector<std::string> rows = tmux().screen();
-        for (const auto& [row, text] : expected)
-            EXPECT_EQ(row < static_cast<int>(rows.size()) ? rows[row] : "", text) << "row " << row;
+        TmuxSession::waitFor([&] { return rows() == expected; });
+        EXPECT_EQ(rows(), expected);
     }
 
     void expectColorSetup(const std::string& keys, int slot, int foreground, int background) {
@@ -225,14 +206,7 @@ TEST_F(SetupTerminal, BothTableDialogsAreLaidOutAsTheirColumns) {
         {21, "║" + std::string(16, ' ') + "Enter number to update:" + std::string(30, ' ') + "║"},
         {22, "╚" + repeat("═", 69) + "╝"},
     };
-    auto boxRows = [&] {
-        std::map<int, std::string> rows;
-        for (const auto& [r, text] : expected)
-            rows[r] = span(tmux().row(r), 5, 71);
-        return rows;
-    };
-    TmuxSession::waitFor([&] { return boxRows() == expected; });
-    EXPECT_EQ(boxRows(), expected);
+    expectBox(expected, 5, 71);
 
     // Esc and a letter at once would be Alt and the letter: wait in between.
     tmux().keys("Escape");
@@ -255,14 +229,7 @@ TEST_F(SetupTerminal, BothTableDialogsAreLaidOutAsTheirColumns) {
         {21, "║" + std::string(16, ' ') + "Enter number to update:" + std::string(23, ' ') + "║"},
         {22, "╚" + repeat("═", 62) + "╝"},
     };
-    auto keyRows = [&] {
-        std::map<int, std::string> rows;
-        for (const auto& [r, text] : keysBox)
-            rows[r] = span(tmux().row(r), 9, 64);
-        return rows;
-    };
-    TmuxSession::waitFor([&] { return keyRows() == keysBox; });
-    EXPECT_EQ(keyRows(), keysBox);
+    expectBox(keysBox, 9, 64);
     StyledScreen styles(tmux().screen(true));
     EXPECT_NE(styles.style(8, 11), styles.style(10, 11)) << "the heading in its own colours";
     EXPECT_NE(styles.style(21, 50), styles.style(10, 11)) << "the number field highlighted";
