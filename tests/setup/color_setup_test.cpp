@@ -122,6 +122,7 @@ TEST(ColorSetup, KeysWalkTheColoursAndTheSlotsRoundTheirEnds) {
         {"PgDn keeps the next slot's blink", "", 0x0F, 0xCE, {key(k::PgDn)},    1, 0xCE, 0},
         {"then the arrows change that slot", "", 0x0F, 0x4E,
             {key(k::PgDn), key(k::Down), key(k::Left)},                        1, 0x3F, 0},
+        {"a letter not on the bar is refused", "", 0x0F, 0x4E, {key('x')},     0, 0x0F, 1},
         {"Home and End are refused",         "", 0x0F, 0x4E,
             {key(k::Home), key(k::End)},                                       0, 0x0F, 2},
         {"a monochrome display: its set",    "video=mono", 0x0F, 0x4E, {},     0, 0x07, 0},
@@ -168,6 +169,7 @@ TEST(ColorSetup, AcceptResetAndQuitDecideWhatTheLiveColoursKeep) {
     // clang-format off
     const Case cases[] = {
         {"Quit drops the edits and asks nothing", keys(bluer, "q"),              0, 0x0F, 0x0F},
+        {"* and Enter choose the first title",    keys(bluer, "*", "\r", "n"),   1, 0x1F, 0x0F},
         {"Esc counts as Quit",                    keys(bluer, key(k::Esc)),      0, 0x0F, 0x0F},
         {"Accept takes them and asks",            keys(bluer, "a", "n"),         1, 0x1F, 0x0F},
         {"Accept and Y writes them",              keys(bluer, "a", "y"),         1, 0x1F, 0x1F},
