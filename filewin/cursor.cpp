@@ -192,7 +192,9 @@ int speedSearchKey(runtime::KeyCode key) {
         stopSearch();
         return key;
     }
-    if (key >= 33 && key <= 96) return addCharacter(static_cast<char>(key));
+    // "~" too: the aliases of long host names carry it, and two of them may
+    // differ only after it.
+    if ((key >= 33 && key <= 96) || key == '~') return addCharacter(static_cast<char>(key));
     return -1;
 }
 

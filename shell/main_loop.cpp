@@ -100,7 +100,7 @@ void escapeKey() {
         ui::drawBar(ui::mainBar);
         return;
     }
-    runtime::exitProgram(0);
+    leaveProgram();
 }
 
 void refreshRequested() {

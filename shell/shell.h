@@ -21,6 +21,10 @@ namespace key = runtime::key;
 
 // The quit dialog: returns when the user declines, otherwise ends the program.
 void quitDialog();
+// Ends the program with code 0 in the directory the user is in (Esc, the
+// quit dialog), telling a shell wrapper where that is (ZLLASTDIR) when it is
+// not where the program started.
+[[noreturn]] void leaveProgram();
 // Shows the message and ends with exit code 4.
 [[noreturn]] void fatalError(const std::string& message);
 // EMS handles released, interrupt vectors restored, the user's video back.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ui/status_line.h"
 #include "window_fixture.h"
 
@@ -112,6 +114,18 @@ TEST_F(CursorTest, SpeedSearchPrefixes) {
     EXPECT_EQ(speedSearchKey(Down), Down);     // an extended key ends the search
     EXPECT_FALSE(speedSearch.active);
     EXPECT_TRUE(ui::statusOutput);
+}
+
+TEST_F(CursorTest, SpeedSearchTellsAliasesApartAfterTheirTilde) {
+    names({"LONG~A1B.TXT", "LONG~K3F.TXT", "LONGER.TXT"});
+    layoutWindow();
+    drawWindow(1);
+    EXPECT_EQ(speedSearchKey('='), 0);
+    for (char c : std::string("long~k"))
+        EXPECT_EQ(speedSearchKey(c), 0) << c;
+    EXPECT_EQ(current.cursor, 1);
+    EXPECT_STREQ(speedSearch.text, "LONG~K");
+    EXPECT_EQ(speedSearchKey('{'), -1);  // other characters above 96 are still refused
 }
 
 TEST_F(CursorTest, ThirteenthSearchCharacterIsRefused) {
