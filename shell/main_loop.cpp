@@ -15,6 +15,7 @@
 #include "filewin/paths.h"
 #include "filewin/windows.h"
 #include "runtime/views.h"
+#include "setup/color_setup.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
@@ -70,8 +71,8 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window, the viewer and the colour setup reach these
-// once their commands exist; until then they are refused.
+// The keys of the tree window and the viewer reach these once their
+// commands exist; until then they are refused.
 void notYetAvailable() {
     ui::errorBeep();
 }
@@ -83,7 +84,15 @@ bool viewOtherThanFileWindow() {
 // Esc: the open view closes, else the bar's selection ends, else the program
 // ends without a question.
 void escapeKey() {
-    if (views.viewerActive || views.colorSetupActive || views.treeActive) {
+    if (views.viewerActive) {
+        notYetAvailable();
+        return;
+    }
+    if (views.colorSetupActive) {
+        setup::leaveColorSetup();
+        return;
+    }
+    if (views.treeActive) {
         notYetAvailable();
         return;
     }
@@ -165,8 +174,10 @@ void dispatchKey(KeyCode key) {
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (views.treeActive || views.viewerActive || views.colorSetupActive)
+        if (views.treeActive || views.viewerActive)
             notYetAvailable();
+        else if (views.colorSetupActive)
+            setup::colorSetupKey(key);
         else
             filewin::moveCursor(key);
         return;

@@ -30,6 +30,7 @@
 #include "runtime/heap.h"
 #include "runtime/keys.h"
 #include "setup/settings_io.h"
+#include "setup/setup_menu.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
@@ -136,6 +137,7 @@ void waitForStartKey() {
 void installCommands() {
     ui::installHelp();
     setup::installSettingsCommands();
+    setup::installSetupCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
     fileops::installTaggingCommands();
