@@ -206,4 +206,24 @@ TEST(TableDialogs, EntriesSetInTheDialogsAreWrittenAndLoadedAtTheNextStart) {
     EXPECT_EQ(second.last().cp437(16, 10 + 5, 13), "A-F7  ECHO $d");
 }
 
+// What the dialogs set runs after a restart: point-and-go through Xecute
+// File on a file of the extension, the user key on its Alt key.
+TEST(TableDialogs, EntriesSetInTheDialogsRunAfterARestart) {
+    const auto esc = key(k::Esc);
+    auto first = zltest::runScenario(scenarioWith(
+        startRecord(), keys(key(k::AltP), "3\r", "txt\r", "cp $c pg.out\r", "n\r", "n\r", esc, "y",
+                            key(k::AltU), "7\r", "echo $d > key.out\r", "n\r", "n\r", esc, "y")));
+    std::string written = first.file("c/ZL.CFG");
+    ASSERT_EQ(written.size(), sizeof(Settings));
+
+    zltest::Scenario restart;
+    restart.files["c/ZL.CFG"] = written;
+    restart.files["c/NOTE.TXT"] = "hello";
+    restart.env["COMSPEC"] = "/bin/sh";
+    restart.keys = keys(key(k::AltX), key(static_cast<runtime::KeyCode>(k::AltF1 + 6)));
+    auto second = zltest::runScenario(restart);
+    EXPECT_EQ(second.file("c/pg.out"), "hello") << "point-and-go ran on NOTE.TXT";
+    EXPECT_EQ(second.file("c/key.out"), "C\n") << "Alt-F7 ran";
+}
+
 }  // namespace
