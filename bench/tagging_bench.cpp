@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "bench_machine.h"
 #include "dos/bios.h"
 #include "dos/drives.h"
 #include "dos/files.h"
@@ -78,26 +78,7 @@ int main() {
     mkdir((root + "/c").c_str(), 0755);
     makeFiles(root + "/c/many");
 
-    static dos::ScriptedFrontend scripted;
-    dos::setFrontend(&scripted);
-    setenv("ZLPC", "video=color ems=0", 1);
-    setenv("ZLDRIVES", ("C=" + root + "/c").c_str(), 1);
-    chdir((root + "/c").c_str());
-    dos::startMachine();
-    dos::startDrives();
-    config::settings = config::defaultSettings();
-    config::settings.useEms = 0;
-    config::settings.filesPerWindow = fileCount;
-    std::memcpy(config::liveColors, config::settings.colorColors, sizeof config::liveColors);
-    ui::setVideoSegment(dos::colorSegment);
-
-    filewin::current = filewin::initialWindow();
-    filewin::current.selectionAttributes = 0x40 | 0x20 | 0x10 | 0x01;
-    filewin::allocateEntryArea(filewin::current, fileCount);
-    filewin::mapEntryArea(filewin::current);
-    filewin::refreshDriveInfo('C');
-    ui::statusOutput = true;
-    filewin::drawHeaderFrame();
+    bench::startMachine(root + "/c", "video=color ems=0", fileCount, false);
 
     std::printf("a directory of %d files, median of %d:\n", fileCount, rounds);
     double listing = medianMs([] {}, list);

@@ -12,7 +12,6 @@
 #include "ui/box.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
-#include "ui/screen.h"
 
 namespace fileops {
 

@@ -1,5 +1,6 @@
 #include "fileops/tagging.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>

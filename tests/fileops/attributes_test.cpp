@@ -138,6 +138,28 @@ TEST_F(Attributes, AnInterruptConfirmedStopsTheLoop) {
               "SYS.COM 80/0 4404 20480\nZED.DOC 80/0 4404 20480\n");
 }
 
+// An empty window has no current file. Its entry area still holds the
+// entries of the directory listed before, and one of those names is a
+// hidden file here: it must not take the attributes of the old entry.
+TEST_F(Attributes, AnEmptyWindowHasNoCurrentFileToChange) {
+    Scenario s = diskScenario(
+        {{"c/AB.TXT", 10}, {"c/SUB/"}, {"c/SUB/AB.TXT", 5, "1988-09-20 10:00:00", 0x02}},
+        keys(" ", key(k::Down), key(k::Enter), key(k::AltA)));
+    s.probe = [] { return std::to_string(filewin::current.count); };
+    Result shownMenu = runScenario(s);
+    EXPECT_EQ(shownMenu.probe, "0");
+    for (const char* item : {"  Change Attrib's for  ", "¬ Archive", "¬ Hidden"})
+        EXPECT_TRUE(shownMenu.last().contains(item)) << item;
+
+    s.keys = keys(s.keys, "c");
+    Result r = runScenario(s);
+    char stored[16] = {};
+    EXPECT_GT(getxattr((r.root + "/c/SUB/AB.TXT").c_str(), "user.DOSATTRIB", stored, sizeof stored),
+              0);
+    EXPECT_STREQ(stored, "0x2");
+    EXPECT_FALSE(fileops_test::shown(r, "Unable to set attributes"));
+}
+
 TEST_F(Attributes, AFailureOnDiskIsReportedAndTheEntryShowsTheDisk) {
     Scenario s = diskScenario(disk, keys(" ", key(k::AltA), "h", "c"));
     s.setup = [setup = s.setup](const std::string& root) {

@@ -18,6 +18,7 @@
 #include "filewin/entry_store.h"
 #include "filewin/file_window.h"
 #include "harness/scenario.h"
+#include "harness/temp_tree.h"
 
 namespace fileops_test {
 
@@ -31,14 +32,7 @@ struct DiskFile {
     bool readOnly = false;
 };
 
-inline std::time_t utcTime(const char* stamp) {
-    std::tm tm{};
-    std::sscanf(stamp, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                &tm.tm_min, &tm.tm_sec);
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    return timegm(&tm);
-}
+using harness::utcTime;
 
 // Packed DOS date and time of a stamp.
 inline std::uint16_t packedDate(int year, int month, int day) {

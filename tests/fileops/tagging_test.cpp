@@ -84,7 +84,9 @@ TEST(TagKeys, TaggedFileShowsMarkerColourAndHeaderFigures) {
 }
 
 TEST(TagKeys, RefusedInAnEmptyWindow) {
-    Scenario s = diskScenario({{"c/EMPTY/"}}, keys(" ", "+", "-", key(k::F2), key(k::F5)));
+    // "Current file" has no file to tag either, and says nothing.
+    Scenario s =
+        diskScenario({{"c/EMPTY/"}}, keys(" ", "+", "-", key(k::F2), key(k::F5), "t", "c"));
     s.startDirectory = "c/EMPTY";
     s.probe = tagState;
     Result r = runScenario(s);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/temp_tree.h"
 #include "screen_text.h"
 #include "styled_screen.h"
 #include "tmux_session.h"
@@ -61,15 +62,6 @@ const FixtureEntry fixture[] = {
 };
 // clang-format on
 
-std::time_t utcTime(const char* stamp) {
-    std::tm tm{};
-    std::sscanf(stamp, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                &tm.tm_min, &tm.tm_sec);
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    return timegm(&tm);
-}
-
 void makeDisk(const std::string& root) {
     namespace fs = std::filesystem;
     fs::create_directories(root);
@@ -86,7 +78,7 @@ void makeDisk(const std::string& root) {
     for (const FixtureEntry& e : fixture) {
         std::string path = root + "/" + e.path;
         if (e.readOnly) chmod(path.c_str(), 0444);
-        utimbuf times{utcTime(e.stamp), utcTime(e.stamp)};
+        utimbuf times{harness::utcTime(e.stamp), harness::utcTime(e.stamp)};
         utime(path.c_str(), &times);
     }
 }
