@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_machine.h"
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/drives.h"
@@ -144,7 +145,7 @@ struct Figures {
     std::size_t start = 0, resize = 0, move = 0, scrollLine = 0, scrollEntry = 0;
 };
 
-Figures measure(const char* term, dos::ScriptedFrontend& scripted) {
+Figures measure(const char* term) {
     Figures f;
     PtyTerminal pty;
     if (!pty.open()) return f;
@@ -190,7 +191,7 @@ Figures measure(const char* term, dos::ScriptedFrontend& scripted) {
     f.scrollLine = step("scroll-line", [] { filewin::moveCursor(runtime::key::Down); });
     filewin::leaveExtraInfo();
 
-    dos::setFrontend(&scripted);
+    dos::setFrontend(&bench::scriptedFrontend());
     terminal.reset();
     pty.close();
     return f;
@@ -212,30 +213,15 @@ int main() {
         }
     }
 
-    static dos::ScriptedFrontend scripted;
-    dos::setFrontend(&scripted);
-    setenv("ZLPC", "video=color", 1);
-    setenv("ZLDRIVES", ("C=" + root + "/c").c_str(), 1);
-    if (chdir((root + "/c").c_str()) != 0) return 1;
-    dos::startMachine();
-    dos::startDrives();
-    config::settings = config::defaultSettings();
-    std::memcpy(config::liveColors, config::settings.colorColors, sizeof config::liveColors);
-    ui::setVideoSegment(dos::colorSegment);
-    filewin::current = filewin::initialWindow();
-    filewin::current.selectionAttributes = 0x40 | 0x20 | 0x10 | 0x01;
-    filewin::allocateEntryArea(filewin::current, fileCount + 10);
-    filewin::mapEntryArea(filewin::current);
+    bench::startMachine(root + "/c", "video=color", fileCount + 10);
     std::strcpy(filewin::current.path, "C:\\");
-    filewin::refreshDriveInfo('C');
     filewin::readDirectory();
-    ui::statusOutput = true;
 
     std::printf("bytes to an 80 x 25 terminal (%d files listed):\n", fileCount);
     std::printf("  %-16s %8s %8s %8s %12s %12s\n", "TERM", "start", "resize", "move", "scroll line",
                 "scroll entry");
     for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color"}) {
-        Figures f = measure(term, scripted);
+        Figures f = measure(term);
         std::printf("  %-16s %8zu %8zu %8zu %12zu %12zu\n", term, f.start, f.resize, f.move,
                     f.scrollLine, f.scrollEntry);
     }
