@@ -55,19 +55,6 @@ int terminalColor(int pc) {
     return (pc & 0x0A) | ((pc & 1) << 2) | ((pc >> 2) & 1);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void writeAll(int fd, const char* text, std::size_t length) {
     while (length > 0) {
         ssize_t n = ::write(fd, text, length);
