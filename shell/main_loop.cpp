@@ -12,6 +12,9 @@
 #include "filewin/paths.h"
 #include "filewin/windows.h"
 #include "shell/shell.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_data.h"
+#include "tree/tree_window.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
@@ -67,7 +70,7 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window, the viewer and the colour setup, of tagging
+// The keys of the viewer and the colour setup, of tagging
 // (+, -, F2, F5, F6) and of the user-defined keys reach these once their
 // commands exist; until then they are refused.
 void notYetAvailable() {
@@ -81,8 +84,13 @@ bool viewOtherThanFileWindow() {
 // Esc: the open view closes, else the bar's selection ends, else the program
 // ends without a question.
 void escapeKey() {
-    if (views.viewerActive || views.colorSetupActive || views.treeActive) {
+    if (views.viewerActive || views.colorSetupActive) {
         notYetAvailable();
+        return;
+    }
+    if (views.treeActive) {
+        tree::leaveTree();
+        ui::drawBar(ui::mainBar);
         return;
     }
     if (ui::menu.barState == 1) {
@@ -132,7 +140,9 @@ void dispatchKey(KeyCode key) {
                 notYetAvailable();
             return;
         case key::Enter:
-            if (views.treeActive || views.viewerActive)
+            if (views.treeActive)
+                tree::treeLogin();
+            else if (views.viewerActive)
                 notYetAvailable();
             else if (views.colorSetupActive || views.anotherView)
                 ui::errorBeep();
@@ -141,8 +151,10 @@ void dispatchKey(KeyCode key) {
             return;
         case key::F3:
         case key::F4:
-            if (views.treeActive)
-                notYetAvailable();
+            if (views.treeActive && key == key::F3)
+                tree::treeMovement(key);
+            else if (views.treeActive)
+                tree::treeLogin();
             else if (views.anotherView)
                 ui::errorBeep();
             else if (key == key::F3)
@@ -163,7 +175,9 @@ void dispatchKey(KeyCode key) {
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (views.treeActive || views.viewerActive || views.colorSetupActive)
+        if (views.treeActive)
+            tree::treeMovement(key);
+        else if (views.viewerActive || views.colorSetupActive)
             notYetAvailable();
         else
             filewin::moveCursor(key);

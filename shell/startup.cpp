@@ -25,6 +25,7 @@
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
+#include "tree/tree_commands.h"
 #include "ui/box.h"
 #include "ui/help.h"
 #include "ui/menu.h"
@@ -176,6 +177,7 @@ void installCommands() {
     config::installConfigCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    tree::installTreeCommands();
 }
 
 // The first window's selection mask from /M, and its entry area; without an
