@@ -15,7 +15,8 @@
 #include "filewin/display.h"
 #include "filewin/entry_store.h"
 #include "filewin/windows.h"
-#include "shell/main_loop.h"
+#include "runtime/heap.h"
+#include "runtime/views.h"
 #include "ui/box.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
@@ -198,7 +199,7 @@ void offerWriteTree() {
         return;
     }
     if (!config::settings.treeWritePrompt) return;
-    shell::KeyCode answer =
+    runtime::KeyCode answer =
         ui::yesNoPrompt("Directory structure changed, write tree data to file? (y/N): ");
     if (answer == 'Y' || answer == 'y') writeTreeFile();
 }
@@ -218,7 +219,7 @@ void restoreFileWindowScreen() {
 // ---- Nodes ----
 
 TreeNode* newTreeNode(std::string_view name) {
-    auto* node = static_cast<TreeNode*>(filewin::mustAlloc(sizeof(TreeNode)));
+    auto* node = static_cast<TreeNode*>(runtime::mustAlloc(sizeof(TreeNode)));
     std::memset(node, 0, sizeof *node);
     std::size_t n = std::min<std::size_t>(name.size(), treeNameSize - 1);
     std::memcpy(node->name, name.data(), n);
@@ -440,8 +441,8 @@ void writeTreeFile() {
 void leaveTree() {
     if (treeChanged) offerWriteTree();
     treeChanged = false;
-    shell::views.treeActive = false;
-    shell::views.anotherView = false;
+    runtime::views.treeActive = false;
+    runtime::views.anotherView = false;
     restoreFileWindowScreen();
 }
 

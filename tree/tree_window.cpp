@@ -9,10 +9,11 @@
 #include "filewin/cursor.h"
 #include "filewin/display.h"
 #include "filewin/file_window.h"
-#include "shell/main_loop.h"
+#include "runtime/views.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
+#include "ui/status_line.h"
 
 namespace tree {
 
@@ -22,7 +23,7 @@ TreeScroll treeScroll;
 
 namespace {
 
-namespace key = shell::key;
+namespace key = runtime::key;
 
 // clang-format off
 constexpr std::uint8_t dividerLeft = 0xCC, dividerLine = 0xCD, dividerRight = 0xB9,
@@ -123,7 +124,7 @@ TreeNode* nextNode(const TreeNode* node) {
     return nextInTree(node);
 }
 
-TreeNode* targetOf(shell::KeyCode k) {
+TreeNode* targetOf(runtime::KeyCode k) {
     switch (k) {
         case key::Left:
             return prevInTree(treeCursor);
@@ -170,9 +171,9 @@ void loadTree(char drive) {
     std::memcpy(treeRoot.name, filewin::current.path, strnlen(filewin::current.path, 3));
     treePath = treeRoot.name;
     if (treeRescan || !readTreeFile()) {
-        filewin::showStatus(0, "Scanning directories...");
+        ui::showStatus(0, "Scanning directories...");
         scanDrive();
-        filewin::clearStatus(0);
+        ui::clearStatus(0);
         treeRescan = false;
     }
     numberTree();
@@ -192,8 +193,8 @@ void openTreeWindow() {
 }  // namespace
 
 void showTree() {
-    shell::views.treeActive = true;
-    shell::views.anotherView = true;
+    runtime::views.treeActive = true;
+    runtime::views.anotherView = true;
     char drive = dos::currentDrive();
     if (drive != treeDrive) loadTree(drive);
     treeCurrent = findCurrentNode();
@@ -258,7 +259,7 @@ void placeTreeCursor() {
     request.column = cellColumn(treeCursor->level) + nameColumnInCell;
 }
 
-void treeMovement(shell::KeyCode k) {
+void treeMovement(runtime::KeyCode k) {
     TreeNode* old = treeCursor;
     if (TreeNode* target = targetOf(k)) treeCursor = target;
     writeTreePath();

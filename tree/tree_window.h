@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/keys.h"
+#include "runtime/keys.h"
 #include "tree/tree_data.h"
 
 namespace tree {
@@ -45,6 +45,6 @@ void drawTreeGrid();
 void placeTreeCursor();
 // Left, Right, Up, Down, Home, End and F3 move the cursor; PgUp and PgDn
 // change nothing.
-void treeMovement(shell::KeyCode key);
+void treeMovement(runtime::KeyCode key);
 
 }  // namespace tree
