@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "dos/directory_identity.h"
 #include "dos/drives.h"
 #include "dos/files.h"
-#include "dos/find.h"
+#include "dos/subdirectories.h"
 #include "filewin/display.h"
 #include "filewin/entry_store.h"
 #include "filewin/windows.h"
@@ -31,7 +30,6 @@ std::string treePath;
 
 namespace {
 
-constexpr std::uint8_t treeFindMask = dos::attrDirectory | dos::attrHidden | dos::attrSystem;
 constexpr int fileEndMark = 0x1A;
 
 // ---- Scan state ----
@@ -41,17 +39,12 @@ struct IdentityHash {
         return std::hash<std::uint64_t>()(id.node * 0x9E3779B97F4A7C15ull ^ id.device);
     }
 };
-struct SameDirectory {
-    bool operator()(const dos::DirectoryIdentity& a, const dos::DirectoryIdentity& b) const {
-        return a.sameAs(b);
-    }
-};
 
 // Each directory is scanned once. Directories reached by a symbolic link
 // wait until the drive's own directories are done, so that a link never
 // takes the subdirectories away from the directory it points to.
 struct ScanState {
-    std::unordered_set<dos::DirectoryIdentity, IdentityHash, SameDirectory> scanned;
+    std::unordered_set<dos::DirectoryIdentity, IdentityHash> scanned;
     struct Waiting {
         TreeNode* node;
         dos::DirectoryIdentity identity;
@@ -60,64 +53,50 @@ struct ScanState {
 };
 ScanState scan;
 
-struct Listed {
-    char name[treeNameSize];
-};
-
-bool keptInTree(const dos::FindRecord& record) {
-    return (record.attributes & dos::attrDirectory) != 0 && record.name[0] != '.';
+bool keptInTree(const dos::Subdirectory& entry) {
+    return entry.name[0] != '.';
 }
 
-std::vector<Listed> listSubdirectories(const std::string& pattern) {
-    std::vector<Listed> found;
-    dos::FindRecord record;
-    for (bool more = dos::findFirst(pattern.c_str(), treeFindMask, record); more;
-         more = dos::findNext(record)) {
-        if (!keptInTree(record)) continue;
-        Listed entry{};
-        std::memcpy(entry.name, record.name, sizeof entry.name);
-        entry.name[treeNameSize - 1] = 0;
-        found.push_back(entry);
-    }
-    std::sort(found.begin(), found.end(), [](const Listed& a, const Listed& b) {
-        return compareTreeNames(a.name, b.name) < 0;
-    });
-    return found;
+// The subdirectories of the directory in treePath, in name order; false
+// when it cannot be listed or was listed before.
+bool listTreeDir(std::vector<dos::Subdirectory>& found) {
+    dos::DirectoryIdentity self;
+    std::string directory = treePath;
+    if (directory.size() > 3) directory.pop_back();  // its closing backslash
+    if (dos::listSubdirectories(directory.c_str(), self, found) != 0) return false;
+    if (!scan.scanned.insert(self).second) return false;
+    std::erase_if(found, [](const dos::Subdirectory& entry) { return !keptInTree(entry); });
+    std::sort(found.begin(), found.end(),
+              [](const dos::Subdirectory& a, const dos::Subdirectory& b) {
+                  return compareTreeNames(a.name, b.name) < 0;
+              });
+    return true;
 }
 
-void scanTreeDir(TreeNode* node);
-
-// treePath holds the directory of the child with its closing "\".
-void scanChild(TreeNode* child) {
-    dos::DirectoryIdentity identity;
-    std::string path = treePath + child->name;
-    if (dos::directoryIdentity(path.c_str(), identity) != 0) return;
-    if (identity.linked) {
-        scan.linked.push_back({child, identity});
-        return;
-    }
-    if (scan.scanned.insert(identity).second) scanTreeDir(child);
-}
-
-// Lists the node's subdirectories into it, in name order, and scans each.
+// Lists the node's subdirectories into it, in name order, and scans each;
+// treePath holds the directory the node is in, with its closing "\".
 void scanTreeDir(TreeNode* node) {
     std::size_t remembered = treePath.size();
     if (node != &treeRoot) {
         treePath += node->name;
         treePath += '\\';
     }
-    if (node->level < maxTreeLevel && treePath.size() + 4 <= treePathSize) {
-        treePath += "*.*";
-        std::vector<Listed> listed = listSubdirectories(treePath);
-        treePath.resize(treePath.size() - 3);
+    // The listing's pattern, treePath and "*.*", must fit the path buffer.
+    std::vector<dos::Subdirectory> found;
+    if (node->level < maxTreeLevel && treePath.size() + 4 <= treePathSize && listTreeDir(found)) {
         TreeNode* last = nullptr;
-        for (const Listed& entry : listed) {
+        std::vector<TreeNode*> children;
+        for (const dos::Subdirectory& entry : found) {
             TreeNode* child = newTreeNode(entry.name);
             appendChild(node, last, child);
             last = child;
+            if (entry.linked)
+                scan.linked.push_back({child, entry.identity});
+            else
+                children.push_back(child);
         }
-        for (TreeNode* child = node->firstChild; child != nullptr; child = child->nextSibling)
-            scanChild(child);
+        for (TreeNode* child : children)
+            scanTreeDir(child);
     }
     treePath.resize(remembered);
 }
@@ -330,12 +309,10 @@ std::string nodePath(const TreeNode* node) {
 void scanDrive() {
     scan = ScanState{};
     treePath = nodePath(&treeRoot);
-    dos::DirectoryIdentity root;
-    if (dos::directoryIdentity(treePath.c_str(), root) == 0) scan.scanned.insert(root);
     scanTreeDir(&treeRoot);
     for (std::size_t i = 0; i < scan.linked.size(); ++i) {
         ScanState::Waiting waiting = scan.linked[i];
-        if (!scan.scanned.insert(waiting.identity).second) continue;
+        if (scan.scanned.contains(waiting.identity)) continue;
         treePath = nodePath(waiting.node->parent);
         if (treePath.back() != '\\') treePath += '\\';
         scanTreeDir(waiting.node);
