@@ -2,9 +2,9 @@
 // (from \ZL.DIR or by a scan), the grid, the keys, Write, New, Login, Mkdir,
 // Rmdir and leaving it; on the screen and on the disk.
 #include "tree/tree_window.h"
-#include "ui/screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,10 +14,12 @@
 
 #include "config/settings.h"
 #include "dos/faults.h"
+#include "dos/files.h"
 #include "filewin/file_window.h"
 #include "harness/scenario.h"
 #include "runtime/keys.h"
 #include "runtime/views.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -131,6 +133,24 @@ TEST(TreeFile, RecordsAndRowsOfASmallDrive) {
     EXPECT_EQ(s.row(23), emptyGridRow);
     EXPECT_FALSE(s.contains("HIDDEN"));
     EXPECT_FALSE(s.contains("CACHE"));
+}
+
+TEST(TreeFile, HiddenAndSystemDirectoriesAreInTheTree) {
+    Scenario s =
+        disk({{"c/HID/", ""}, {"c/SYS/", ""}, {"c/VISIBLE/", ""}}, keys(key(k::AltT), "w"));
+    s.setup = [](const std::string& root) {
+        for (const auto& [name, bits] : {std::pair{"HID", "0x2"}, std::pair{"SYS", "0x4"}})
+            if (setxattr((root + "/c/" + name).c_str(), "user.DOSATTRIB", bits, 4, 0) != 0)
+                std::_Exit(124);
+    };
+    s.probe = [] {
+        return std::to_string(dos::getAttributes("C:\\HID")) + " " +
+               std::to_string(dos::getAttributes("C:\\SYS"));
+    };
+    Result r = runScenario(s);
+    if (r.exitCode == 124) GTEST_SKIP() << "no user extended attributes here";
+    EXPECT_EQ(r.probe, "18 20");
+    EXPECT_EQ(r.file("c/zl.dir"), treeFile({{1, "HID"}, {1, "SYS"}, {1, "VISIBLE"}}));
 }
 
 TEST(TreeWindow, FrameDividerPathAndColours) {
@@ -273,6 +293,15 @@ TEST(LeavingTheTree, AlwaysWrittenDrivesAndThePrompt) {
         EXPECT_FALSE(r.exists(drive + "/ALPHA")) << c.what;
         EXPECT_EQ(r.probe.substr(3), " files") << c.what;
     }
+}
+
+// The tree bar's Options are the setup's tree options.
+TEST(LeavingTheTree, ThePromptTurnedOnInTheTreesOptions) {
+    Result r = runScenario(disk({{"c/ALPHA/", ""}}, keys(key(k::AltT), "o", "p", key(k::Esc),
+                                                         key(k::Right), "r", key(k::Esc), "y")));
+    EXPECT_TRUE(shown(r, "Prompt to Write when changes"));
+    EXPECT_TRUE(shown(r, "Directory structure changed, write tree data to file? (y/N):"));
+    EXPECT_EQ(r.file("c/zl.dir"), treeFile({}));
 }
 
 // An unchanged tree, scanned or read, is never written on leaving.
