@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_machine.h"
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/drives.h"
@@ -187,25 +188,7 @@ int main() {
     makeNamed(root + "/c/mixed", true);
     makeSeries(root + "/c/series");
 
-    static dos::ScriptedFrontend scripted;
-    dos::setFrontend(&scripted);
-    setenv("ZLPC", "video=color", 1);
-    setenv("ZLDRIVES", ("C=" + root + "/c").c_str(), 1);
-    chdir((root + "/c").c_str());
-    dos::startMachine();
-    dos::startDrives();
-    config::settings = config::defaultSettings();
-    config::settings.filesPerWindow = fileCount;
-    std::memcpy(config::liveColors, config::settings.colorColors, sizeof config::liveColors);
-    ui::setVideoSegment(dos::colorSegment);
-
-    filewin::current = filewin::initialWindow();
-    filewin::current.selectionAttributes = 0x40 | 0x20 | 0x10 | 0x01;
-    filewin::allocateEntryArea(filewin::current, fileCount);
-    filewin::mapEntryArea(filewin::current);
-    filewin::refreshDriveInfo('C');
-    ui::statusOutput = true;
-    filewin::drawHeaderFrame();
+    bench::startMachine(root + "/c", "video=color", fileCount);
 
     using filewin::sortAscending, filewin::sortDescending;
     const Case cases[] = {
@@ -244,7 +227,7 @@ int main() {
         int cells = changedCells(before, ui::screenCells());
         terminal->present();
         std::size_t move = pty.settle();
-        dos::setFrontend(&scripted);
+        dos::setFrontend(&bench::scriptedFrontend());
         terminal.reset();
         pty.close();
         std::printf("terminal (TERM=xterm-256color, 80 x 25): whole screen %zu bytes\n",

@@ -4,7 +4,9 @@
 
 #include "dos/bios.h"
 #include "dos/hooks.h"
+#include "exec/point_and_go.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
@@ -13,6 +15,7 @@
 #include "filewin/paths.h"
 #include "filewin/windows.h"
 #include "runtime/views.h"
+#include "setup/color_setup.h"
 #include "tree/tree_commands.h"
 #include "tree/tree_data.h"
 #include "tree/tree_window.h"
@@ -71,8 +74,7 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the viewer and the colour setup, of tagging
-// (+, -, F2, F5, F6) and of the user-defined keys reach these once their
+// The keys of the viewer reach these once its
 // commands exist; until then they are refused.
 void notYetAvailable() {
     ui::errorBeep();
@@ -85,8 +87,12 @@ bool viewOtherThanFileWindow() {
 // Esc: the open view closes, else the bar's selection ends, else the program
 // ends without a question.
 void escapeKey() {
-    if (views.viewerActive || views.colorSetupActive) {
+    if (views.viewerActive) {
         notYetAvailable();
+        return;
+    }
+    if (views.colorSetupActive) {
+        setup::leaveColorSetup();
         return;
     }
     if (views.treeActive) {
@@ -138,7 +144,7 @@ void dispatchKey(KeyCode key) {
             if (viewOtherThanFileWindow() || noEntries())
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::tagKey(key);
             return;
         case key::Enter:
             if (views.treeActive)
@@ -170,7 +176,7 @@ void dispatchKey(KeyCode key) {
             else if (views.anotherView)
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::moveToTagged(key == key::F5 ? 1 : -1);
             return;
         default:
             break;
@@ -178,8 +184,10 @@ void dispatchKey(KeyCode key) {
     if (key >= key::Left && key <= key::End) {
         if (views.treeActive)
             tree::treeMovement(key);
-        else if (views.viewerActive || views.colorSetupActive)
+        else if (views.viewerActive)
             notYetAvailable();
+        else if (views.colorSetupActive)
+            setup::colorSetupKey(key);
         else
             filewin::moveCursor(key);
         return;
@@ -190,7 +198,7 @@ void dispatchKey(KeyCode key) {
             return;
         }
         ui::showStatus(0, "Working...");
-        notYetAvailable();
+        exec::userDefinedKey(key);
         return;
     }
     menuKeyOrBeep(key);

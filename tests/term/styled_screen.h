@@ -1,6 +1,5 @@
-// The text and the SGR state (colours and attributes) of every cell of a
-// tmux screen captured with escapes ("capture-pane -p -e"), for the terminal
-// tests that look at colours.
+// The SGR state of every cell of a tmux screen captured with escapes
+// (capture-pane -e): what the terminal tests compare colours by.
 #pragma once
 
 #include <cstdlib>
@@ -12,7 +11,7 @@
 
 namespace term_test {
 
-// The SGR state of every cell of a screen captured with escapes.
+// style(row, column): the cell's colours and attributes as one key.
 class StyledScreen {
   public:
     explicit StyledScreen(const std::vector<std::string>& rows) {
