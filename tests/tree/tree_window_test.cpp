@@ -296,12 +296,20 @@ TEST(LeavingTheTree, AlwaysWrittenDrivesAndThePrompt) {
 }
 
 // The tree bar's Options are the setup's tree options.
-TEST(LeavingTheTree, ThePromptTurnedOnInTheTreesOptions) {
+TEST(LeavingTheTree, TheTreesOptionsAreTheSetups) {
     Result r = runScenario(disk({{"c/ALPHA/", ""}}, keys(key(k::AltT), "o", "p", key(k::Esc),
                                                          key(k::Right), "r", key(k::Esc), "y")));
     EXPECT_TRUE(shown(r, "Prompt to Write when changes"));
     EXPECT_TRUE(shown(r, "Directory structure changed, write tree data to file? (y/N):"));
     EXPECT_EQ(r.file("c/zl.dir"), treeFile({}));
+
+    Result listed =
+        runScenario(disk({{"c/ALPHA/", ""}}, keys(key(k::AltT), "o", "d", "c", key(k::Enter), "n",
+                                                  key(k::Right), "r", key(k::Esc))));
+    EXPECT_TRUE(shown(listed, "Enter Drives to always write DIR TREE data to:"));
+    EXPECT_FALSE(shown(listed, "Directory structure changed"));
+    EXPECT_EQ(listed.file("c/zl.dir"), treeFile({}));
+    EXPECT_EQ(listed.probe, "C:\\ files");
 }
 
 // An unchanged tree, scanned or read, is never written on leaving.
