@@ -16,6 +16,9 @@
 #include "filewin/windows.h"
 #include "runtime/views.h"
 #include "setup/color_setup.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_data.h"
+#include "tree/tree_window.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
@@ -71,7 +74,7 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window and the viewer reach these once their
+// The keys of the viewer reach these once its
 // commands exist; until then they are refused.
 void notYetAvailable() {
     ui::errorBeep();
@@ -93,7 +96,8 @@ void escapeKey() {
         return;
     }
     if (views.treeActive) {
-        notYetAvailable();
+        tree::leaveTree();
+        ui::drawBar(ui::mainBar);
         return;
     }
     if (ui::menu.barState == 1) {
@@ -143,7 +147,9 @@ void dispatchKey(KeyCode key) {
                 fileops::tagKey(key);
             return;
         case key::Enter:
-            if (views.treeActive || views.viewerActive)
+            if (views.treeActive)
+                tree::treeLogin();
+            else if (views.viewerActive)
                 notYetAvailable();
             else if (views.colorSetupActive || views.anotherView)
                 ui::errorBeep();
@@ -152,8 +158,10 @@ void dispatchKey(KeyCode key) {
             return;
         case key::F3:
         case key::F4:
-            if (views.treeActive)
-                notYetAvailable();
+            if (views.treeActive && key == key::F3)
+                tree::treeMovement(key);
+            else if (views.treeActive)
+                tree::treeLogin();
             else if (views.anotherView)
                 ui::errorBeep();
             else if (key == key::F3)
@@ -174,7 +182,9 @@ void dispatchKey(KeyCode key) {
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (views.treeActive || views.viewerActive)
+        if (views.treeActive)
+            tree::treeMovement(key);
+        else if (views.viewerActive)
             notYetAvailable();
         else if (views.colorSetupActive)
             setup::colorSetupKey(key);

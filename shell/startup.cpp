@@ -34,6 +34,7 @@
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
+#include "tree/tree_commands.h"
 #include "ui/box.h"
 #include "ui/help.h"
 #include "ui/menu.h"
@@ -145,6 +146,7 @@ void installCommands() {
     fileops::installFileDateCommands();
     fileops::installVolumeLabelCommand();
     fileops::installDosVerifyCommand();
+    tree::installTreeCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
     exec::installExecCommands();
 }
