@@ -21,8 +21,9 @@ TEST(TreeHelp, ThePageNamesEveryCommandOfTheTreeBar) {
         if (title->submenu == nullptr) continue;
         for (const ui::MenuItem* item = title->submenu; item->text != nullptr; ++item)
             if (item->kind != ui::ItemKind::Separator &&
-                std::string(item->text) != "Press ESC to continue")
+                std::string(item->text) != "Press ESC to continue") {
                 EXPECT_NE(text.find(item->text), std::string::npos) << item->text;
+            }
     }
 }
 

@@ -288,7 +288,9 @@ TEST(LeavingTheTree, AlwaysWrittenDrivesAndThePrompt) {
         s.startDirectory = c.startDirectory;
         Result r = runScenario(s);
         EXPECT_EQ(r.exists(drive + "/zl.dir"), c.written) << c.what;
-        if (c.written) EXPECT_EQ(r.file(drive + "/zl.dir"), treeFile({{1, "BETA"}})) << c.what;
+        if (c.written) {
+            EXPECT_EQ(r.file(drive + "/zl.dir"), treeFile({{1, "BETA"}})) << c.what;
+        }
         EXPECT_EQ(shown(r, asked), c.question) << c.what;
         EXPECT_FALSE(r.exists(drive + "/ALPHA")) << c.what;
         EXPECT_EQ(r.probe.substr(3), " files") << c.what;
