@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "dos/files.h"
 #include "dos/frontend.h"
 #include "dos/host_paths.h"
 
@@ -62,10 +64,27 @@ bool isPlainShellCharacter(unsigned char c) {
            (c != 0 && std::strchr("_./-+:,@%=", c) != nullptr);
 }
 
+// The terminal's modes as a child found them, put back when it ends: a child
+// killed in raw mode would leave the next child and the user without echo.
+class TerminalModesKept {
+  public:
+    TerminalModesKept() : kept_(isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modes_) == 0) {}
+    ~TerminalModesKept() {
+        if (kept_) tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+    }
+    TerminalModesKept(const TerminalModesKept&) = delete;
+    TerminalModesKept& operator=(const TerminalModesKept&) = delete;
+
+  private:
+    termios modes_{};
+    bool kept_;
+};
+
 // Runs argv in a child with the default signal dispositions and waits,
 // ignoring the terminal's interrupt and quit keys meanwhile as system() does.
 // The child starts in `directory` (when not empty) or not at all.
 int runChildIn(const std::vector<std::string>& arguments, const std::string& directory) {
+    TerminalModesKept modes;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -189,6 +208,26 @@ std::string programCommand(const char* dosPath) {
     const Drive& drive = driveAt(currentDriveIndex());
     bool here = target.drive == currentDriveIndex() && target.directory == drive.currentHost;
     return quoteForShell(here ? "./" + target.name : target.host());
+}
+
+void recordLastDirectory() {
+    const char* file = std::getenv("ZLLASTDIR");
+    if (file == nullptr || *file == 0) return;
+    std::string path = hostPath(currentDirectory().c_str());
+    if (path.empty()) return;
+    path += '\n';
+    int fd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const char* rest = path.data();
+    std::size_t left = path.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, rest, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        rest += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ::close(fd);
 }
 
 std::string commandInterpreter() {

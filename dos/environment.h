@@ -29,6 +29,12 @@ bool hostExecutable(const char* dosPath);
 // path, quoted as above; empty when the path cannot be resolved.
 std::string programCommand(const char* dosPath);
 
+// When ZLLASTDIR names a file, writes the host path of the DOS current
+// directory into it, with a line feed, so that a shell function started
+// around the program can change into it afterwards. Nothing when unset or
+// when the file cannot be written: the program is on its way out.
+void recordLastDirectory();
+
 // The command interpreter: COMSPEC, else SHELL, else /bin/sh (host path).
 std::string commandInterpreter();
 
@@ -46,7 +52,8 @@ bool displayGiven();
 // it; -1 when it could not be started). The child starts in the host
 // directory of the DOS current directory (not at all when that directory
 // is gone) and has the display: when it is not given already, it is given
-// for the child and taken back afterwards.
+// for the child and taken back afterwards. The terminal's modes are put back
+// as the child found them when it ends, however it ended.
 int runCommand(const std::string& commandText);
 // Starts the interactive command interpreter the same way and waits.
 int runShell();

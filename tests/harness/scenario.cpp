@@ -13,29 +13,18 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/cp437.h"
+#include "runtime/control.h"
 #include "shell/shell.h"
 #include "ui/screen.h"
 
 namespace zltest {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 Snapshot snapshotOf(const std::uint8_t* cells) {
     Snapshot s;
@@ -44,7 +33,7 @@ Snapshot snapshotOf(const std::uint8_t* cells) {
             std::uint8_t ch = cells[r * 160 + c * 2];
             s.characters[r][c] = ch;
             s.attributes[r][c] = cells[r * 160 + c * 2 + 1];
-            appendUtf8(s.rows[r], dos::cp437ToUnicode(ch));
+            dos::appendUtf8(s.rows[r], dos::cp437ToUnicode(ch));
         }
     }
     dos::CursorInfo cursor = dos::readCursor(0);
@@ -144,7 +133,7 @@ void readLog(const std::string& path, Result& result) {
                 s.characters[r] = chars[r];
                 s.attributes[r] = attrs[r];
                 for (int c = 0; c < 80; ++c)
-                    appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
+                    dos::appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
             }
             readValue(in, s.cursorRow);
             readValue(in, s.cursorColumn);
@@ -213,7 +202,12 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     static dos::ScriptedFrontend frontend;
     frontend.clockStart = scenario.clock;
     frontend.script.assign(scenario.keys.begin(), scenario.keys.end());
-    frontend.onWait = [fd] { writeSnapshot(fd, snapshotOf(dos::displayedMemory())); };
+    static std::function<void()> started;
+    started = scenario.started;
+    frontend.onWait = [fd] {
+        if (started) std::exchange(started, nullptr)();
+        writeSnapshot(fd, snapshotOf(dos::displayedMemory()));
+    };
     frontend.onExhausted = [fd] {
         writeEnd(fd, 'E', 0, frontend);
         ::close(fd);
@@ -249,10 +243,10 @@ std::vector<Key> text(std::string_view s) {
     return out;
 }
 
-Key key(shell::KeyCode code) {
+Key key(runtime::KeyCode code) {
     if (code < 128) return Key{static_cast<std::uint8_t>(code), 0};
     for (int scan = 16; scan <= 113; ++scan)
-        if (shell::extendedKeyCode(static_cast<std::uint8_t>(scan)) == code)
+        if (runtime::extendedKeyCode(static_cast<std::uint8_t>(scan)) == code)
             return Key{0, static_cast<std::uint8_t>(scan)};
     throw std::invalid_argument("no key gives this KeyCode");
 }
@@ -397,6 +391,7 @@ void startPc(const std::vector<Key>& keys, const std::string& zlpc) {
     else
         setenv("ZLPC", zlpc.c_str(), 1);
     dos::startMachine();
+    runtime::setProgramControl({shell::exitCleanUp, shell::fatalError, shell::quitDialog});
     config::settings = config::defaultSettings();
     bool mono = dos::getVideoMode().mode == 7;
     std::memcpy(config::liveColors,
