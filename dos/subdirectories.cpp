@@ -1,6 +1,7 @@
 #include "dos/subdirectories.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 
 #include "dos/dir_cache.h"
 #include "dos/faults.h"
+#include "dos/host_at.h"
 #include "dos/host_paths.h"
 
 namespace dos {
@@ -21,15 +23,20 @@ DirectoryIdentity identityOf(const struct stat& st) {
 
 // A linked or untyped entry is looked at; the others are what the
 // directory read said.
-bool admit(const std::string& directory, const CachedEntry& entry, Subdirectory& out) {
-    if (entry.type == DT_DIR) return true;
-    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) return false;
-    std::string path = joinHost(directory, entry.host);
+bool admit(const DirSnapshot& snapshot, std::size_t index, Subdirectory& out) {
+    std::uint8_t type = snapshot.type(index);
+    if (type == DT_DIR) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    std::string path = joinHost(snapshot.path, snapshot.host(index));
+    HostAt at(path);
     struct stat st;
-    if (faultHit(HostCall::Stat) || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (faultHit(HostCall::Stat) || !at.ok() || fstatat(at.directory(), at.rest(), &st, 0) != 0 ||
+        !S_ISDIR(st.st_mode))
         return false;
     struct stat own;
-    out.linked = entry.type == DT_LNK || (lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
+    out.linked = type == DT_LNK ||
+                 (fstatat(at.directory(), at.rest(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISLNK(own.st_mode));
     if (out.linked) out.identity = identityOf(st);
     return true;
 }
@@ -50,10 +57,10 @@ int listSubdirectories(const char* directory, DirectoryIdentity& self,
     if (!snapshot) return -1;
     self = {static_cast<std::uint64_t>(snapshot->device),
             static_cast<std::uint64_t>(snapshot->inode)};
-    for (const CachedEntry& entry : snapshot->entries) {
+    for (std::size_t i = 0; i < snapshot->count(); ++i) {
         Subdirectory found;
-        if (!admit(snapshot->path, entry, found)) continue;
-        std::memcpy(found.name, entry.dos, sizeof found.name);
+        if (!admit(*snapshot, i, found)) continue;
+        snapshot->dos(i).copy(found.name, sizeof found.name - 1);
         out.push_back(found);
     }
     return 0;
