@@ -94,6 +94,9 @@ bool dotEntry(FindState& state, FindRecord& record, bool parent) {
 // turn. Only what the caller goes on to take is read, a batch at most ahead.
 constexpr std::size_t readAheadMinimum = 512;
 constexpr std::size_t readAheadBatch = 512;
+// A count of the entries after those taken reads this many of them as a
+// search would, so that a count of a few is exact; the rest are reckoned.
+constexpr std::size_t exactlyCounted = 2048;
 
 bool wanted(const FindState& state, std::size_t index) {
     if (!matchesPattern(state.snapshot->dos(index), state.pattern)) return false;
@@ -178,26 +181,16 @@ class ReadAheadWorkers {
     std::size_t count_ = 0, parts_ = 0, nextPart_ = 0, finished_ = 0;
 };
 
-void readAhead(FindState& state) {
+// Stats the entries and reads their extended attributes, on several
+// threads; the memos they carry save reading attributes still valid.
+void readEntries(FindState& state, std::vector<ReadAheadEntry>& entries) {
     const DirSnapshot& snapshot = *state.snapshot;
-    state.ahead.clear();
-    state.aheadNext = 0;
-    int end = static_cast<int>(snapshot.count());
-    while (state.aheadEnd < end && state.ahead.size() < readAheadBatch) {
-        int position = state.aheadEnd++;
-        if (!wanted(state, static_cast<std::size_t>(position))) continue;
-        ReadAheadEntry entry;
-        entry.position = position;
-        if (const AttributeMemo* known = snapshot.knownMemo(static_cast<std::size_t>(position)))
-            entry.memo = *known;
-        state.ahead.push_back(entry);
-    }
     bool attributes = !faultPending(HostCall::GetXattr);
     std::string prefix = state.hostPath.substr(0, state.prefixLength);
-    ReadAheadWorkers::instance().run(state.ahead.size(), [&](std::size_t from, std::size_t to) {
+    ReadAheadWorkers::instance().run(entries.size(), [&](std::size_t from, std::size_t to) {
         std::string path = prefix;
         for (std::size_t k = from; k < to; ++k) {
-            ReadAheadEntry& entry = state.ahead[k];
+            ReadAheadEntry& entry = entries[k];
             const char* name = snapshot.hostText(static_cast<std::size_t>(entry.position));
             if (!statEntry(state.directoryFd, name, entry.st)) continue;
             entry.found = true;
@@ -207,6 +200,30 @@ void readAhead(FindState& state) {
             readAheadAttributes(state.directoryFd, name, path.c_str(), entry.st, entry.memo);
         }
     });
+}
+
+// The next wanted entries from `next` on, at most `limit`; `next` moves past
+// the last entry looked at.
+std::vector<ReadAheadEntry> wantedFrom(const FindState& state, int& next, std::size_t limit) {
+    const DirSnapshot& snapshot = *state.snapshot;
+    std::vector<ReadAheadEntry> entries;
+    int end = static_cast<int>(snapshot.count());
+    while (next < end && entries.size() < limit) {
+        int position = next++;
+        if (!wanted(state, static_cast<std::size_t>(position))) continue;
+        ReadAheadEntry entry;
+        entry.position = position;
+        if (const AttributeMemo* known = snapshot.knownMemo(static_cast<std::size_t>(position)))
+            entry.memo = *known;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+void readAhead(FindState& state) {
+    state.ahead = wantedFrom(state, state.aheadEnd, readAheadBatch);
+    state.aheadNext = 0;
+    readEntries(state, state.ahead);
 }
 
 // The stat of the entry at `position`, read ahead or now; false when it is
@@ -317,18 +334,30 @@ bool findNext(FindRecord& record) {
 
 int countFurther(const FindRecord& record, const FurtherFilter& accept) {
     if (!record.state) return 0;
-    const FindState& state = *record.state;
+    FindState& state = *record.state;
     const DirSnapshot& snapshot = *state.snapshot;
-    int further = 0;
-    for (int position = std::max(state.position, 0); position < static_cast<int>(snapshot.count());
-         ++position) {
-        std::size_t index = static_cast<std::size_t>(position);
-        if (!wanted(state, index)) continue;
-        std::uint8_t attributes = knownAttributes(snapshot, index);
-        if (!admitted(attributes, state.mask)) continue;
+    auto counts = [&](std::size_t index, std::uint8_t attributes) {
+        if (!admitted(attributes, state.mask)) return false;
         char name[13] = {};
         snapshot.dos(index).copy(name, 12);
-        further += accept(name, attributes) ? 1 : 0;
+        return accept(name, attributes);
+    };
+    int further = 0;
+    int next = std::max(state.position, 0);
+    std::vector<ReadAheadEntry> read = wantedFrom(state, next, exactlyCounted);
+    readEntries(state, read);
+    for (ReadAheadEntry& entry : read) {
+        if (!entry.found) continue;
+        std::size_t index = static_cast<std::size_t>(entry.position);
+        AttributeMemo& memo = snapshot.memo(index);
+        if (entry.memo.bits != -1) memo = entry.memo;
+        std::uint8_t attributes = attributesAt(state.directoryFd, snapshot.hostText(index),
+                                               state.fullPath(index), entry.st, &memo);
+        further += counts(index, attributes);
+    }
+    for (; next < static_cast<int>(snapshot.count()); ++next) {
+        std::size_t index = static_cast<std::size_t>(next);
+        if (wanted(state, index)) further += counts(index, knownAttributes(snapshot, index));
     }
     return further;
 }

@@ -34,9 +34,9 @@ bool admit(const DirSnapshot& snapshot, std::size_t index, Subdirectory& out) {
         !S_ISDIR(st.st_mode))
         return false;
     struct stat own;
-    out.linked = type == DT_LNK ||
-                 (fstatat(at.directory(), at.rest(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
-                  S_ISLNK(own.st_mode));
+    out.linked =
+        type == DT_LNK || (fstatat(at.directory(), at.rest(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           S_ISLNK(own.st_mode));
     if (out.linked) out.identity = identityOf(st);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "filewin/directory.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/find.h"
@@ -19,9 +21,30 @@ constexpr std::uint8_t readAttributes = 0x16;
 
 struct ReadState {
     int made = 0;
+    long beyond = 0;              // matching records past the capacity
     std::uint16_t directory = 0;  // of the entries being delivered
 };
 ReadState reading;
+
+// A read that could not list every matching file says so once, in the left
+// status field, where the main loop would show "Ready!".
+std::string listingNote;
+constexpr std::size_t statusFieldWidth = 25;
+
+// Whether the read takes a record of this name and these attributes, room
+// allowing: no leading dot, the selection attributes and the mask.
+bool selected(const char* name, std::uint8_t attributes) {
+    const FileWindow& w = current;
+    if (name[0] == '.') return false;
+    if (!attributesSelected(attributes)) return false;
+    return w.selectionMask[0] == 0 || nameMatches(name, w.selectionMask) == (w.maskSense != 0);
+}
+
+std::string noteOfListed(int listed, long total) {
+    std::string note = "Listed " + std::to_string(listed) + " of " + std::to_string(total);
+    if (note.size() + 6 <= statusFieldWidth) note += " files";
+    return note;
+}
 
 struct WalkState {
     std::string path;
@@ -116,11 +139,11 @@ int addEntry(const dos::FindRecord* record, const char* directoryName) {
         list->names[list->nameCount++] = reading.directory;
         return 1;
     }
-    if (reading.made >= w.capacity) return 1;
-    if (record->name[0] == '.') return 1;
-    if (!attributesSelected(record->attributes)) return 1;
-    if (w.selectionMask[0] != 0 && nameMatches(record->name, w.selectionMask) != (w.maskSense != 0))
+    if (!selected(record->name, record->attributes)) return 1;
+    if (reading.made >= w.capacity) {
+        ++reading.beyond;
         return 1;
+    }
     FileEntry& entry = entryAt(reading.made);
     copyNameIn(entry, record->name);
     entry.attributes = static_cast<std::uint8_t>(record->attributes & 0x3F);
@@ -155,6 +178,7 @@ void readDirectory() {
             if (reading.made >= w.capacity) break;
             more = dos::findNext(record);
         }
+        if (more) reading.beyond = dos::countFurther(record, selected);
     } else {
         startDirList();
         std::string_view path = w.path;
@@ -162,12 +186,18 @@ void readDirectory() {
                  addEntry);
     }
     ui::clearStatus(0);
+    listingNote = reading.beyond > 0 ? noteOfListed(reading.made, reading.made + reading.beyond)
+                                     : std::string();
     w.count = static_cast<std::int16_t>(reading.made);
     if (w.count != 0) sortList();
     w.cursor = 0;
     w.listedCount = w.count;
     w.taggedCount = 0;
     w.taggedBytes = 0;
+}
+
+std::string takeListingNote() {
+    return std::exchange(listingNote, std::string());
 }
 
 std::string entryPath(const FileEntry& entry) {

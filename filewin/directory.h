@@ -20,8 +20,11 @@ namespace filewin {
 using VisitOperation = int (*)(const dos::FindRecord* record, const char* directoryName);
 
 // Rebuilds the current window's list; tags do not survive. The caller lays
-// the window out and draws it.
+// the window out and draws it. A read that stops at the window's capacity
+// though more files match leaves a note of how many it listed of how many.
 void readDirectory();
+// "Listed 2515 of 100000 files" after such a read, once; empty otherwise.
+std::string takeListingNote();
 int addEntry(const dos::FindRecord* record, const char* directoryName);
 // Visits `start` and every directory below it in pre-order: each directory is
 // announced (visit(nullptr, path ending in "\")) and then its records given.

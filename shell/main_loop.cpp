@@ -208,7 +208,11 @@ int mainLoop() {
     for (;;) {
         refreshRequested();
         placeTextCursor();
-        ui::showStatus(0, ui::menu.barState != 0 ? "Make selection" : "Ready!");
+        std::string note = filewin::takeListingNote();
+        if (ui::menu.barState != 0)
+            ui::showStatus(0, "Make selection");
+        else
+            ui::showStatus(0, note.empty() ? "Ready!" : note);
         KeyCode key = runtime::readKeyCode();
         if (key == key::AltQ) return key;
         dos::breakCounter = 0;

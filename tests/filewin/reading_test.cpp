@@ -70,6 +70,59 @@ TEST_F(ReadingTest, ReadStopsAtTheCapacityWithoutAMessage) {
     EXPECT_TRUE(zltest::waits().empty());
 }
 
+// A read that stops at the capacity though more files match leaves a note
+// of how many it listed of how many; one that lists them all leaves none.
+TEST_F(ReadingTest, AReadStoppedAtTheCapacityNotesHowManyItListedOfHowMany) {
+    auto files = [](const std::string& directory, const char* prefix, int count) {
+        std::map<std::string, std::string> out;
+        for (int i = 0; i < count; ++i)
+            out["c/" + directory + "/" + prefix + std::to_string(10000 + i) + ".TXT"] = "";
+        return out;
+    };
+    struct Case {
+        const char* label;
+        std::map<std::string, std::string> files;
+        int capacity;
+        int showDirs;
+        const char* note;
+    };
+    std::map<std::string, std::string> hiddenAfter = files("D", "A", 100);
+    for (int i = 0; i < 5; ++i)
+        hiddenAfter["c/D/Z" + std::to_string(i) + ".TXT"] = "";
+    std::map<std::string, std::string> tree = files("D/ONE", "A", 60);
+    tree.merge(files("D/TWO", "B", 60));
+    const Case cases[] = {
+        {"more than fit", files("D", "F", 130), 100, 0, "Listed 100 of 130 files"},
+        {"exactly the capacity", files("D", "F", 100), 100, 0, ""},
+        {"hidden files past the capacity do not count", hiddenAfter, 100, 0, ""},
+        {"a tree: two directories and their files", tree, 100, showSubDirs,
+         "Listed 100 of 122 files"},
+        {"a note wider than the field drops its last word", files("D", "F", 10000), 2515, 0,
+         "Listed 2515 of 10000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        startDisk(c.files, "c/D");
+        for (int i = 0; i < 5 && c.label == cases[2].label; ++i)
+            ASSERT_EQ(dos::setAttributes(("Z" + std::to_string(i) + ".TXT").c_str(), 0x02), 0);
+        DirNameList list{};
+        list.referenceCount = 1;
+        current.dirList = c.showDirs ? &list : nullptr;
+        current.showDirs = static_cast<std::uint8_t>(c.showDirs);
+        current.capacity = static_cast<std::int16_t>(c.capacity);
+        read();
+        EXPECT_EQ(current.count, c.capacity);
+        EXPECT_EQ(takeListingNote(), c.note);
+        EXPECT_EQ(takeListingNote(), "") << "the note is given once";
+        current.showDirs = 0;
+        current.dirList = nullptr;
+        chdir("/");
+        zltest::removeTree(root);
+        root.clear();
+    }
+    EXPECT_TRUE(zltest::waits().empty()) << "no box";
+}
+
 TEST_F(ReadingTest, ShowSubDirsListsTheTreeWithDirectories) {
     startDisk({{"c/DOS/A.TXT", "a"}, {"c/DOS/SUB/B.TXT", "bb"}, {"c/C.TXT", "c"}}, "c/DOS");
     DirNameList list{};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/hooks.h"
 #include "filewin/file_window.h"
@@ -156,6 +157,35 @@ TEST(BreakCounter, CountedByTheHookAndClearedAfterEveryKey) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
         EXPECT_EQ(r.probe, c.probe) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A directory with more files than the window holds: the first pass of the
+// loop shows how many were listed of how many where it shows "Ready!", the
+// next pass "Ready!" again; no box, and the list is the capacity's.
+TEST(StatusField, AListingCutAtTheCapacitySaysSoOnce) {
+    Scenario s;
+    config::Settings record = config::defaultSettings();
+    record.filesPerWindow = 100;
+    s.files["c/ZL.CFG"] = std::string(reinterpret_cast<const char*>(&record), sizeof record);
+    for (int i = 0; i < 130; ++i)
+        s.files["c/BIG/F" + std::to_string(1000 + i) + ".TXT"] = "x";
+    s.startDirectory = "c/BIG";
+    s.keys = keys(" ", key(k::Down), key(k::Esc));
+    s.probe = [] { return std::to_string(filewin::current.count); };
+    Result r = runScenario(s);
+    ASSERT_EQ(r.screens.size(), 3u);
+    const std::string note = "Listed 100 of 130 files";
+    EXPECT_EQ(r.screens[1].cp437(24, 3, 25), note + "  ");
+    EXPECT_EQ(r.screens[1].cp437(24, 28, 1), "\xB3");
+    EXPECT_EQ(r.screens[2].cp437(24, 3, 25), "Ready!" + std::string(19, ' '));
+    EXPECT_EQ(r.probe, "100");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const Snapshot& screen : r.screens)
+        EXPECT_FALSE(screen.contains("Press ESC to continue"));
 }
 
 }  // namespace
