@@ -1,6 +1,7 @@
 #include "dos/drives.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include "dos/critical.h"
 #include "dos/dir_cache.h"
 #include "dos/dos_names.h"
+#include "dos/environment.h"
 #include "dos/faults.h"
+#include "dos/host_at.h"
 #include "dos/host_paths.h"
 
 namespace dos {
@@ -54,6 +57,13 @@ void mapDrivesFrom(std::string_view text) {
     }
 }
 
+// The first letter from D: that no drive holds, or -1.
+int freeDriveIndex() {
+    for (int index = 3; index < 26; ++index)
+        if (!driveAt(index).mapped) return index;
+    return -1;
+}
+
 // Makes the directory the program started in current: on the drive that
 // holds it, or on a drive of its own when it cannot be named there.
 void adoptLaunchDirectory() {
@@ -69,12 +79,26 @@ void adoptLaunchDirectory() {
         setCurrentDriveIndex(index);
         return;
     }
-    for (int index = 3; index < 26; ++index) {
-        if (driveAt(index).mapped) continue;
-        mapDrive(index, launch);
-        setCurrentDriveIndex(index);
+    int index = freeDriveIndex();
+    if (index < 0) return;
+    mapDrive(index, launch);
+    setCurrentDriveIndex(index);
+}
+
+// The directory of the program's files (ZLFILES, else the executable's) on
+// a drive of its own when no drive can name it, so that ZL.CFG and zl.hlp
+// are found whatever ZLDRIVES says.
+void adoptProgramFilesDirectory() {
+    std::string files = programFilesDirectory();
+    if (files.empty() || !dosPathOfHost(files).empty()) return;
+    std::string absolute = absoluteHostPath(files);
+    struct stat st;
+    HostAt at(absolute);
+    if (absolute.empty() || !at.ok() || fstatat(at.directory(), at.rest(), &st, 0) != 0 ||
+        !S_ISDIR(st.st_mode))
         return;
-    }
+    int index = freeDriveIndex();
+    if (index >= 0) mapDrive(index, absolute);
 }
 
 // DOS volume labels: the characters of names, blanks and a few others.
@@ -103,6 +127,7 @@ void startDrives() {
             break;
         }
     adoptLaunchDirectory();
+    adoptProgramFilesDirectory();
     const Drive& drive = driveAt(currentDriveIndex());
     if (drive.mapped && chdir(drive.currentHost.c_str()) != 0) {
         // The launch directory went away: the host keeps whatever it has.

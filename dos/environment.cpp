@@ -50,15 +50,6 @@ std::string dosSearchPath(const char* hostList) {
     return out;
 }
 
-std::string executableDirectory() {
-    char buffer[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return {};
-    std::string path(buffer, static_cast<std::size_t>(length));
-    std::size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool isPlainShellCharacter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            (c != 0 && std::strchr("_./-+:,@%=", c) != nullptr);
@@ -148,6 +139,17 @@ int runChild(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+std::string programFilesDirectory() {
+    const char* files = std::getenv("ZLFILES");
+    if (files && *files) return files;
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return {};
+    std::string path(buffer, static_cast<std::size_t>(length));
+    std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 const char* getEnv(const char* name) {
     std::string_view key(name);
     if (key == "PATH") {
@@ -155,8 +157,7 @@ const char* getEnv(const char* name) {
         return host ? keep(name, dosSearchPath(host)) : nullptr;
     }
     if (key == "ZLFILES") {
-        const char* host = std::getenv("ZLFILES");
-        std::string dos = dosPathOfHost(host && *host ? host : executableDirectory());
+        std::string dos = dosPathOfHost(programFilesDirectory());
         return dos.empty() ? nullptr : keep(name, dos);
     }
     if (key == "COMSPEC") {

@@ -10,6 +10,10 @@ namespace dos {
 // DOS path (the executable's directory when unset), COMSPEC; nullptr if unset.
 const char* getEnv(const char* name);
 
+// The host directory of the program's files: ZLFILES when set, else the
+// directory holding the zelvaran executable; empty when neither is known.
+std::string programFilesDirectory();
+
 // The host path a DOS path stands for (for texts handed to the host shell);
 // a new last name as it would be created; empty when it cannot be resolved.
 std::string hostPath(const char* dosPath);

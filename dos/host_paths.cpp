@@ -315,6 +315,10 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
     return 0;
 }
 
+std::string absoluteHostPath(const std::string& hostPath) {
+    return normalHostPath(hostPath);
+}
+
 std::string dosPathOfHost(const std::string& hostPath) {
     std::string path = normalHostPath(hostPath);
     if (path.empty()) return {};

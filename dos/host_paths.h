@@ -67,6 +67,11 @@ int driveReady(int drive);
 // root; empty when it cannot be named within 64 characters.
 std::string dosPathOfHost(const std::string& hostPath);
 
+// A host path made absolute (against the host working directory) and
+// lexically normal: no ".", "..", doubled or closing "/"; empty when the
+// working directory cannot be read.
+std::string absoluteHostPath(const std::string& hostPath);
+
 // Host path for new DOS names: lower case.
 std::string newHostName(std::string_view dosName);
 

@@ -55,7 +55,6 @@ TEST_F(Environment, ZlfilesIsADosPathAndDefaultsToTheProgramsDirectory) {
     ASSERT_NE(dos::getEnv("ZLFILES"), nullptr);
     EXPECT_STREQ(dos::getEnv("ZLFILES"), "C:\\ZL");
     unsetenv("ZLFILES");
-    EXPECT_EQ(dos::getEnv("ZLFILES"), nullptr) << "the test program lies on no drive";
     mapDrives("C=/", "/");
     const char* files = dos::getEnv("ZLFILES");
     ASSERT_NE(files, nullptr);
@@ -69,6 +68,65 @@ TEST_F(Environment, ZlfilesIsADosPathAndDefaultsToTheProgramsDirectory) {
     EXPECT_EQ(dos::getEnv("COMSPEC"), nullptr);
     EXPECT_EQ(dos::hostPath("C:\\TMP\\NEW.TXT"), "/tmp/new.txt");
     EXPECT_EQ(dos::dosPath("/tmp"), "C:\\TMP");
+}
+
+// The directory of the program's files that no drive can name gets the
+// first free letter from D: (C: and D: are mapped here), as the launch
+// directory does, so ZL.CFG and zl.hlp are found whatever ZLDRIVES says.
+TEST_F(Environment, TheProgramsFilesGetADriveOfTheirOwnWhereNoDriveHoldsThem) {
+    harness::TempTree outside;
+    outside.dir("files");
+    outside.dir("start");
+    tree.dir("c/zl");
+    std::string deep = "c";
+    for (int i = 0; i < 8; ++i)
+        deep += "/directory" + std::to_string(i);
+    tree.dir(deep);
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string program(exe);
+    program.erase(program.rfind('/'));
+    struct Case {
+        const char* label;
+        std::string files;  // ZLFILES, empty for unset
+        std::string start;  // where the program starts
+        const char* zlfiles;
+        std::string filesHost;  // where ZLFILES leads; empty when it is unset
+        const char* current;
+    };
+    const Case cases[] = {
+        {"the executable's directory", "", tree / "c", "E:\\", program, "C:\\"},
+        {"ZLFILES outside every drive", outside / "files", tree / "c", "E:\\", outside / "files",
+         "C:\\"},
+        {"ZLFILES on a drive", tree / "c/zl", tree / "c", "C:\\ZL", tree / "c/zl", "C:\\"},
+        {"ZLFILES too deep to name", tree / deep, tree / "c", "E:\\", tree / deep, "C:\\"},
+        {"a missing ZLFILES", outside / "missing", tree / "c", nullptr, "", "C:\\"},
+        {"the launch directory first", outside / "files", outside / "start", "F:\\",
+         outside / "files", "E:\\"},
+        {"both in one directory", outside / "start", outside / "start", "E:\\", outside / "start",
+         "E:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.files.empty())
+            unsetenv("ZLFILES");
+        else
+            setenv("ZLFILES", c.files.c_str(), 1);
+        mapDrives("C=" + (tree / "c") + ";D=" + (tree / "d"), c.start);
+        EXPECT_EQ(dos::currentDirectory(), c.current);
+        const char* files = dos::getEnv("ZLFILES");
+        if (!c.zlfiles) {
+            EXPECT_EQ(files, nullptr);
+            EXPECT_FALSE(dos::driveExists('E'));
+            continue;
+        }
+        ASSERT_NE(files, nullptr);
+        EXPECT_STREQ(files, c.zlfiles);
+        char real[PATH_MAX], expected[PATH_MAX];
+        ASSERT_NE(realpath(dos::hostPath(files).c_str(), real), nullptr);
+        ASSERT_NE(realpath(c.filesHost.c_str(), expected), nullptr);
+        EXPECT_STREQ(real, expected);
+    }
 }
 
 TEST_F(Environment, CommandsRunUnderTheInterpreterInTheCurrentDirectory) {

@@ -2,11 +2,14 @@
 // its wait, Esc at the top level, and the processor check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "config/settings.h"
 #include "tmux_session.h"
 
 namespace {
@@ -121,6 +124,42 @@ TEST(Zelvaran, DrawsOnTheControllingTerminalWhenItsOutputIsPiped) {
     EXPECT_NE(output.find("its output is redirected and it has no controlling terminal"),
               std::string::npos)
         << output;
+}
+
+}  // namespace
+
+namespace {
+
+// The program copied with zl.hlp and a ZL.CFG into a directory that no
+// drive of ZLDRIVES holds, ZLFILES unset: that directory gets a drive of its
+// own, so both files are found. The ZL.CFG skips the start-up wait, so the
+// window comes up without a key; F1 shows help's first page.
+TEST(Zelvaran, FindsItsOwnFilesWithTheExecutableOutsideEveryDrive) {
+    if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    namespace fs = std::filesystem;
+    TmuxSession tmux;
+    std::string root = tmux.directory();
+    fs::create_directories(root + "/c");
+    fs::create_directories(root + "/program");
+    std::string build = fs::absolute(term_test::buildDir());
+    fs::copy_file(build + "/zelvaran", root + "/program/zelvaran");
+    fs::permissions(root + "/program/zelvaran", fs::perms::owner_all, fs::perm_options::add);
+    fs::copy_file(build + "/zl.hlp", root + "/program/zl.hlp");
+    config::Settings record = config::defaultSettings();
+    record.bypassStartupWait = 1;
+    std::ofstream(root + "/program/ZL.CFG", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&record), sizeof record);
+    tmux.typeLine("cd " + term_test::shellQuote(root + "/c") +
+                  " && env -u ZLFILES ZLDRIVES=" + term_test::shellQuote("C=" + root + "/c") + " " +
+                  term_test::shellQuote(root + "/program/zelvaran") + "; echo \"r\"\"c=$?\"");
+    ASSERT_TRUE(tmux.waitForText("Ready!")) << tmux.screenText();
+    tmux.keys("F1");
+    EXPECT_TRUE(tmux.waitForText("Welcome to Zelvaran")) << tmux.screenText();
+    EXPECT_EQ(tmux.screenText().find("Can't open zl.hlp"), std::string::npos);
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.waitForText("Ready!"));
+    tmux.keys("Escape");
+    EXPECT_TRUE(tmux.waitForText("rc=0"));
 }
 
 }  // namespace
