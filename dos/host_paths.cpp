@@ -80,6 +80,31 @@ int lookUp(const std::string& directory, int drive, std::string_view dosName, Fo
     return 0;
 }
 
+// A component that cannot be a DOS name ("binutils-doc", "My Documents"):
+// it may name a host entry by its own name.
+bool typedAsHostName(std::string_view component) {
+    return component != "." && component != ".." && !isShortName(component) &&
+           !isShortDotName(component) && !hasWildcards(component);
+}
+
+// Finds a component by its DOS name, else, when it cannot be a DOS name, the
+// host entry of exactly that name; -1 with errno when neither is there.
+int lookUpTyped(const std::string& directory, int drive, std::string_view component, Found& found) {
+    if (lookUp(directory, drive, normaliseComponent(component), found) == 0) return 0;
+    if (errno != ENOENT || !typedAsHostName(component)) return -1;
+    auto snapshot = driveDirectory(directory, drive);
+    if (!snapshot) return -1;
+    int index = snapshot->findHost(component);
+    if (index < 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    found.host = snapshot->host(index);
+    found.dos = snapshot->dos(index);
+    found.type = snapshot->type(index);
+    return 0;
+}
+
 bool mayBeDirectory(std::uint8_t type) {
     return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
 }
@@ -255,13 +280,12 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
             popDos(dosDirectory);
             continue;
         }
-        std::string name = normaliseComponent(part);
         Found entry;
-        if (hasWildcards(name)) {
+        if (hasWildcards(normaliseComponent(part))) {
             errno = ENOENT;
             return -1;
         }
-        if (lookUp(directory, drive, name, entry) != 0) return -1;
+        if (lookUpTyped(directory, drive, part, entry) != 0) return -1;
         if (!mayBeDirectory(entry.type)) {
             errno = ENOENT;
             return -1;
@@ -301,9 +325,10 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
         return -1;
     }
     Found entry;
-    if (lookUp(directory, drive, out.dosName, entry) == 0) {
+    if (lookUpTyped(directory, drive, lastPart, entry) == 0) {
         out.exists = true;
         out.name = std::move(entry.host);
+        out.dosName = std::move(entry.dos);
         out.type = entry.type;
     } else if (errno == ENOENT && driveDirectory(directory, drive)) {
         out.name = newHostName(out.dosName);

@@ -46,7 +46,9 @@ enum class Last {
     Pattern,  // the last component is a find pattern, kept in dosName as given
 };
 
-// Resolves a DOS path. Gives 0, or -1 with errno: ENOENT for an unknown
+// Resolves a DOS path. A component that cannot be a DOS name and is not
+// found as one ("binutils-doc") takes the host entry of exactly that name.
+// Gives 0, or -1 with errno: ENOENT for an unknown
 // drive, a missing directory on the way or ".." above the root (a drive
 // whose root is missing goes through the critical-error hook first); the
 // host's errno when a directory on the way cannot be read (EIO after the

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "dos/drives.h"
+#include "dos/environment.h"
 #include "dos/files.h"
 #include "dos/find.h"
 
@@ -35,6 +36,18 @@ std::string baseFor(std::string_view currentDirectory, std::string_view target) 
         return std::string{letter, ':', '\\'} + dos::currentDirectoryOf(letter - 'A' + 1);
     }
     return std::string(currentDirectory);
+}
+
+// A host directory typed as a path ("/home/ann/src") that is no directory
+// of the current drive: the same directory on the drive that holds it.
+int changeToHostDirectory(std::string_view hostPath) {
+    std::string path = dos::dosPath(std::string(hostPath).c_str());
+    if (path.empty()) return -1;
+    char remembered = dos::currentDrive();
+    dos::selectDrive(path[0]);
+    if (dos::changeDirectory(path.c_str()) == 0) return 0;
+    dos::selectDrive(remembered);
+    return -1;
 }
 
 }  // namespace
@@ -160,7 +173,10 @@ int changeToPath(std::string_view path) {
     }
     if (path.empty()) return 0;
     if (dos::changeDirectory(std::string(path).c_str()) == 0) return 0;
+    int error = errno;
     if (namedDrive) dos::selectDrive(remembered);
+    if (!namedDrive && path.front() == '/' && changeToHostDirectory(path) == 0) return 0;
+    errno = error;
     return -1;
 }
 

@@ -25,7 +25,10 @@ std::string resolveTarget(std::string currentDirectory, std::string_view default
                           std::string target, bool targetIsDirectory,
                           std::string* directoryOut = nullptr, std::string* nameOut = nullptr);
 bool isDirectoryTarget(std::string_view currentDirectory, std::string target);
-// Makes the path's drive and directory current: 0, or -1 on failure.
+// Makes the path's drive and directory current: 0, or -1 on failure. A
+// path beginning with "/" that is no directory of the current drive may be
+// a host directory ("/home/ann/src"): the drive that holds it and its
+// directory there become current.
 int changeToPath(std::string_view path);
 
 }  // namespace filewin

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_names.h"
 #include "dos/files.h"
 #include "filewin/display.h"
 #include "filewin/entry_store.h"
 #include "filewin/file_window.h"
 #include "filewin/windows.h"
 #include "harness/scenario.h"
+#include "harness/temp_tree.h"
 #include "runtime/keys.h"
 
 namespace {
@@ -229,6 +231,62 @@ TEST(LoginCommands, RelativeToTheHighlightedFileInShowDirsMode) {
         runScenario(disk(keys(" ", "d", "a", key(k::AltL), "..", key(k::Enter), key(k::Esc))));
     EXPECT_TRUE(anyScreenContains(above, "Can't change to .. - No such file or directory"));
     EXPECT_EQ(above.probe, "C:\\ windows=1 showDirs=1 dos=C:\\ at=AUTOEXEC.BAT");
+}
+
+}  // namespace
+
+namespace {
+
+// Alt-L takes a component that cannot be a DOS name as the host entry of
+// exactly that name, and a typed path beginning with "/" that is no
+// directory of the current drive as a host directory on the drive that
+// holds it; DOS paths mean what they meant.
+TEST(LoginCommands, HostNamesAndHostPaths) {
+    harness::TempTree outside;
+    outside.file("src/MAIN.C", "main");
+    outside.file("Project Files/src/UTIL.C", "util");
+    std::string binutils = dos::preferredDosName("binutils-doc");
+    std::string documents = dos::preferredDosName("My Documents");
+    std::string letters = dos::preferredDosName("Letters Home");
+    std::string project = dos::preferredDosName("Project Files");
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string probe;
+    };
+    const Case cases[] = {
+        {"a long host name", "binutils-doc",
+         "C:\\" + binutils + " windows=1 showDirs=0 dos=C:\\" + binutils + " at=README"},
+        {"host names on the way", "My Documents\\Letters Home",
+         "C:\\" + documents + "\\" + letters + " windows=1 showDirs=0 dos=C:\\" + documents + "\\" +
+             letters + " at=MUM.TXT"},
+        {"a name DOS reads as VERYLONG stays VERYLONG", "verylongname",
+         "C:\\VERYLONG windows=1 showDirs=0 dos=C:\\VERYLONG at=DOS.TXT"},
+        {"a host path on another drive", outside / "src",
+         "H:\\SRC windows=1 showDirs=0 dos=H:\\SRC at=MAIN.C"},
+        {"a host path through a long name", outside / "Project Files/src",
+         "H:\\" + project + "\\SRC windows=1 showDirs=0 dos=H:\\" + project + "\\SRC at=UTIL.C"},
+        {"a DOS path from the root", "/dos",
+         "C:\\DOS windows=1 showDirs=0 dos=C:\\DOS at=EDIT.COM"},
+    };
+    for (const Case& c : cases) {
+        Scenario s = disk(keys(" ", key(k::AltL), c.typed.c_str(), key(k::Enter)));
+        s.files["c/binutils-doc/README"] = "r";
+        s.files["c/My Documents/Letters Home/MUM.TXT"] = "m";
+        s.files["c/VERYLONG/DOS.TXT"] = "d";
+        s.files["c/verylongname/HOST.TXT"] = "h";
+        s.drives = "C=c;H=" + outside.path();
+        Result r = runScenario(s);
+        EXPECT_EQ(r.probe, c.probe) << c.what;
+        EXPECT_FALSE(anyScreenContains(r, "Can't change to")) << c.what;
+    }
+
+    Scenario nowhere = disk(keys(" ", key(k::AltL), "/nowhere/at/all", key(k::Enter), key(k::Esc)));
+    nowhere.drives = "C=c;H=" + outside.path();
+    Result r = runScenario(nowhere);
+    EXPECT_TRUE(
+        anyScreenContains(r, "Can't change to /nowhere/at/all - No such file or directory"));
+    EXPECT_EQ(r.probe, "C:\\ windows=1 showDirs=0 dos=C:\\ at=AUTOEXEC.BAT");
 }
 
 }  // namespace
