@@ -135,6 +135,28 @@ TEST_F(Listing, AnAddedNameNeverTakesTheAliasOfAListedEntry) {
     EXPECT_EQ(readDos(other), "added later");
 }
 
+// A component that cannot be a DOS name reaches the host entry of exactly
+// that name when DOS finds nothing under the name it reads.
+TEST_F(Listing, TypedHostNamesReachTheirEntriesWhereDosFindsNothing) {
+    tree.file("c/Long Report.text", "report");
+    tree.file("c/VERYLONG.TEX", "dos name");
+    tree.file("c/verylongname.text", "host name");
+    tree.file("c/Project Files/notes-2024.md", "notes");
+    // clang-format off
+    struct Case { const char* path; const char* content; };
+    const Case cases[] = {
+        {"Long Report.text", "report"},
+        {"verylongname.text", "dos name"},  // DOS reads it as VERYLONG.TEX
+        {"Project Files\\notes-2024.md", "notes"},
+        {"C:\\Project Files/notes-2024.md", "notes"},
+        {"long report.text", "<No such file or directory>"},  // exactly, case and all
+        {"Project Files\\notes-2025.md", "<No such file or directory>"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(readDos(c.path), c.content) << c.path;
+}
+
 TEST_F(Listing, HostNamesDifferingOnlyInCaseBothAppearOneAsAnAlias) {
     // A third spelling, added later, sorts after the one that holds the name.
     // clang-format off
