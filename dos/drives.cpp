@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "dos/critical.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* labelFile = ".windows-label";
 constexpr std::size_t dosPathLimit = 64;
 bool verify = false;
+std::string launchProblem;
 
 std::string withoutClosingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/')
@@ -67,9 +69,12 @@ int freeDriveIndex() {
 // Makes the directory the program started in current: on the drive that
 // holds it, or on a drive of its own when it cannot be named there.
 void adoptLaunchDirectory() {
-    char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer)) return;
-    std::string launch = buffer;
+    launchProblem.clear();
+    std::string launch = hostWorkingDirectory();
+    if (launch.empty()) {
+        launchProblem = std::strerror(errno);
+        return;
+    }
     std::string dos = dosPathOfHost(launch);
     if (!dos.empty() && dos.size() <= dosPathLimit) {
         int index = dos[0] - 'A';
@@ -80,7 +85,10 @@ void adoptLaunchDirectory() {
         return;
     }
     int index = freeDriveIndex();
-    if (index < 0) return;
+    if (index < 0) {
+        launchProblem = "no drive letter is left for it";
+        return;
+    }
     mapDrive(index, launch);
     setCurrentDriveIndex(index);
 }
@@ -129,9 +137,13 @@ void startDrives() {
     adoptLaunchDirectory();
     adoptProgramFilesDirectory();
     const Drive& drive = driveAt(currentDriveIndex());
-    if (drive.mapped && chdir(drive.currentHost.c_str()) != 0) {
+    if (drive.mapped && chdirHost(drive.currentHost) != 0) {
         // The launch directory went away: the host keeps whatever it has.
     }
+}
+
+const std::string& launchDirectoryProblem() {
+    return launchProblem;
 }
 
 char currentDrive() {
@@ -142,7 +154,7 @@ void selectDrive(char letter) {
     int index = mappedDriveIndex(letter);
     if (index < 0) return;
     setCurrentDriveIndex(index);
-    if (chdir(driveAt(index).currentHost.c_str()) != 0) {
+    if (chdirHost(driveAt(index).currentHost) != 0) {
         // A drive that is not ready is still selected, as DOS does.
     }
 }
@@ -162,7 +174,7 @@ DiskSpace diskSpace(char letter) {
     if (index < 0 || driveReady(index) != 0) return {};
     struct statvfs fs;
     for (;;) {
-        if (!faultHit(HostCall::DiskSpace) && statvfs(driveAt(index).root.c_str(), &fs) == 0) break;
+        if (!faultHit(HostCall::DiskSpace) && statvfsHost(driveAt(index).root, fs) == 0) break;
         if (!retryDeviceError(index, false)) return {};
     }
     DiskSpace space;
@@ -178,7 +190,7 @@ std::string readVolumeLabel() {
     int index = currentDriveIndex();
     if (!driveAt(index).mapped) return {};
     std::string path = joinHost(driveAt(index).root, labelFile);
-    int fd = faultHit(HostCall::Open) ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int fd = faultHit(HostCall::Open) ? -1 : openHost(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
     char buffer[256];
     ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -210,7 +222,7 @@ int writeVolumeLabel(const std::string& label) {
     for (;;) {
         int fd = faultHit(HostCall::Open)
                      ? -1
-                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+                     : openHost(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             bool ok = !faultHit(HostCall::Write) &&
                       ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());

@@ -12,6 +12,11 @@ namespace dos {
 // users before any path is used.
 void startDrives();
 
+// Why the directory the process was started in could not be made current
+// (the host cannot name it, or no drive letter is left for it); empty when
+// it was. The drive and directory are then C:'s, or the first drive's.
+const std::string& launchDirectoryProblem();
+
 char currentDrive();            // INT 21h 19h: upper-case letter
 void selectDrive(char letter);  // INT 21h 0Eh: an unknown letter changes nothing
 bool driveExists(char letter);

@@ -17,6 +17,7 @@
 
 #include "dos/files.h"
 #include "dos/frontend.h"
+#include "dos/host_at.h"
 #include "dos/host_paths.h"
 
 namespace dos {
@@ -82,6 +83,9 @@ int runChildIn(const std::vector<std::string>& arguments, const std::string& dir
     argv.push_back(nullptr);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    // Opened here, at any depth, so that the child only has to step in.
+    int where = directory.empty() ? -1 : openHost(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int whereError = errno;
     std::fflush(nullptr);
     struct sigaction ignore {
     }, oldInterrupt{}, oldQuit{};
@@ -97,13 +101,17 @@ int runChildIn(const std::vector<std::string>& arguments, const std::string& dir
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         ::close(report[0]);
-        if (directory.empty() || chdir(directory.c_str()) == 0) execvp(argv[0], argv.data());
+        if (where < 0 && !directory.empty())
+            errno = whereError;
+        else if (directory.empty() || fchdir(where) == 0)
+            execvp(argv[0], argv.data());
         int error = errno;
         ssize_t ignored = ::write(report[1], &error, sizeof error);
         (void)ignored;
         _exit(127);
     }
     ::close(report[1]);
+    if (where >= 0) ::close(where);
     int status = -1;
     if (child > 0) {
         int error = 0;
@@ -199,7 +207,7 @@ bool hostExecutable(const char* dosPath) {
     Resolved target;
     if (resolveDosPath(dosPath, target) != 0 || !target.exists || target.isRoot()) return false;
     struct stat st;
-    return stat(target.host().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+    return statHost(target.host(), st) == 0 && S_ISREG(st.st_mode) &&
            (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 

@@ -15,6 +15,7 @@
 #include "dos/faults.h"
 #include "dos/find.h"
 #include "dos/frontend.h"
+#include "dos/host_at.h"
 #include "dos/host_attributes.h"
 #include "dos/host_paths.h"
 
@@ -45,8 +46,8 @@ int failWith(int error) {
 // The stat of an entry with links followed; a dangling link as itself.
 int statEntry(const std::string& host, struct stat& st) {
     if (faultHit(HostCall::Stat)) return -1;
-    if (stat(host.c_str(), &st) == 0) return 0;
-    return lstat(host.c_str(), &st);
+    if (statHost(host, st) == 0) return 0;
+    return lstatHost(host, st);
 }
 
 bool writes(int flags) {
@@ -75,7 +76,7 @@ int openResolved(const Resolved& target, int flags) {
     }
     int fd;
     for (;;) {
-        fd = faultHit(HostCall::Open) ? -1 : ::open(host.c_str(), hostFlags, 0666);
+        fd = faultHit(HostCall::Open) ? -1 : openHost(host, hostFlags, 0666);
         if (fd >= 0) break;
         if (errno == EEXIST && !target.exists) return failWith(EACCES);
         if (!retryDeviceError(target.drive, writing || !target.exists)) return -1;
@@ -286,12 +287,11 @@ int rename(const char* from, const char* to) {
     }
     std::string to_host = target.host();
     int result = withRetry(source.drive, true, HostCall::Rename, [&] {
-        int done =
-            renameat2(AT_FDCWD, from_host.c_str(), AT_FDCWD, to_host.c_str(), RENAME_NOREPLACE);
+        int done = renameHost(from_host, to_host, RENAME_NOREPLACE);
         if (done != 0 && errno == EINVAL) {
             struct stat st;
-            if (lstat(to_host.c_str(), &st) == 0) return failWith(EACCES);
-            done = ::rename(from_host.c_str(), to_host.c_str());
+            if (lstatHost(to_host, st) == 0) return failWith(EACCES);
+            done = renameHost(from_host, to_host);
         } else if (done != 0 && errno == EEXIST) {
             errno = EACCES;
         }
@@ -312,8 +312,7 @@ int remove(const char* path) {
     if (statEntry(host, st) != 0) return -1;
     if (S_ISDIR(st.st_mode)) return failWith(EACCES);
     if (attributesOf(host, st) & attrReadOnly) return failWith(EACCES);
-    int result =
-        withRetry(target.drive, true, HostCall::Remove, [&] { return ::unlink(host.c_str()); });
+    int result = withRetry(target.drive, true, HostCall::Remove, [&] { return unlinkHost(host); });
     forgetDirectory(target.directory);
     return result;
 }
@@ -325,7 +324,7 @@ int makeDirectory(const char* path) {
     if (!isCreatableName(target.dosName)) return failWith(EINVAL);
     std::string host = target.host();
     int result = withRetry(target.drive, true, HostCall::MakeDir,
-                           [&] { return ::mkdir(host.c_str(), 0777); });
+                           [&] { return makeHostDirectory(host, 0777); });
     forgetDirectory(target.directory);
     return result;
 }
@@ -340,8 +339,8 @@ int removeDirectory(const char* path) {
     if (statEntry(host, st) != 0) return -1;
     if (!S_ISDIR(st.st_mode)) return failWith(ENOTDIR);
     if (isCurrentDirectoryOfADrive(host)) return failWith(EACCES);
-    int result =
-        withRetry(target.drive, true, HostCall::RemoveDir, [&] { return ::rmdir(host.c_str()); });
+    int result = withRetry(target.drive, true, HostCall::RemoveDir,
+                           [&] { return removeHostDirectory(host); });
     forgetDirectory(target.directory);
     forgetDirectory(host);
     return result;
@@ -353,7 +352,7 @@ int changeDirectory(const char* path) {
     if (!target.exists) return failWith(ENOENT);
     std::string host = target.host();
     struct stat st;
-    if (faultHit(HostCall::Stat) || stat(host.c_str(), &st) != 0) return -1;
+    if (faultHit(HostCall::Stat) || statHost(host, st) != 0) return -1;
     if (!S_ISDIR(st.st_mode)) return failWith(ENOTDIR);
     std::string dos = target.dosDirectory;
     if (!target.isRoot()) {
@@ -362,7 +361,7 @@ int changeDirectory(const char* path) {
     }
     if (3 + dos.size() > dosPathLimit) return failWith(ENAMETOOLONG);
     if (target.drive == currentDriveIndex() &&
-        (faultHit(HostCall::ChangeDir) || ::chdir(host.c_str()) != 0))
+        (faultHit(HostCall::ChangeDir) || chdirHost(host) != 0))
         return -1;
     Drive& drive = driveAt(target.drive);
     drive.currentHost = host;

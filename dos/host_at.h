@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <string>
@@ -32,6 +33,24 @@ class HostAt {
     std::string tail_;
     bool ok_ = true;
 };
+
+// The calls of the layer on host paths of any length, as their namesakes.
+int statHost(const std::string& path, struct stat& st);   // links followed
+int lstatHost(const std::string& path, struct stat& st);  // links as themselves
+int openHost(const std::string& path, int flags, mode_t mode = 0);
+int unlinkHost(const std::string& path);
+int makeHostDirectory(const std::string& path, mode_t mode);
+int removeHostDirectory(const std::string& path);
+int renameHost(const std::string& from, const std::string& to, unsigned flags = 0);
+int chmodHost(const std::string& path, mode_t mode);
+int chdirHost(const std::string& path);
+int statvfsHost(const std::string& path, struct statvfs& fs);
+int setAttributeOf(const std::string& path, const char* attribute, const void* value,
+                   std::size_t size);
+
+// The host working directory, however long; empty with errno when the host
+// cannot name it (a directory on the way is unreadable, or it is gone).
+std::string hostWorkingDirectory();
 
 // getxattr and setxattr of entry `name` in the directory open as
 // `directory` (links followed). Where the kernel lacks the *at forms, the

@@ -95,7 +95,7 @@ std::uint8_t attributesWithMemo(int directory, const char* name, const char* ful
 
 int changeMode(const std::string& path, mode_t mode, int drive) {
     for (;;) {
-        if (!faultHit(HostCall::Chmod) && chmod(path.c_str(), mode) == 0) return 0;
+        if (!faultHit(HostCall::Chmod) && chmodHost(path, mode) == 0) return 0;
         if (!retryDeviceError(drive, true)) return -1;
     }
 }
@@ -153,7 +153,7 @@ std::uint8_t attributesAt(int directory, const char* name, const char* fullPath,
 
 int setHostAttributes(const std::string& hostPath, std::uint8_t attributes, int drive) {
     struct stat st;
-    if (faultHit(HostCall::Stat) || stat(hostPath.c_str(), &st) != 0) return -1;
+    if (faultHit(HostCall::Stat) || statHost(hostPath, st) != 0) return -1;
     std::uint8_t bits = attributes & storedBits;
     bool file = S_ISREG(st.st_mode);
     bool readOnly = bits & attrReadOnly;
@@ -168,8 +168,8 @@ int setHostAttributes(const std::string& hostPath, std::uint8_t attributes, int 
         int length = std::snprintf(text, sizeof text, "0x%x", bits);
         for (;;) {
             if (!faultHit(HostCall::SetXattr) &&
-                setxattr(hostPath.c_str(), attributeName, text,
-                         static_cast<std::size_t>(length) + 1, 0) == 0)
+                setAttributeOf(hostPath, attributeName, text,
+                               static_cast<std::size_t>(length) + 1) == 0)
                 break;
             if (unsupported(errno)) {
                 devicesWithoutXattr.insert(st.st_dev);

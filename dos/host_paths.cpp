@@ -14,6 +14,7 @@
 #include "dos/dir_cache.h"
 #include "dos/dos_names.h"
 #include "dos/faults.h"
+#include "dos/host_at.h"
 
 namespace dos {
 
@@ -113,9 +114,9 @@ bool mayBeDirectory(std::uint8_t type) {
 std::string normalHostPath(const std::string& path) {
     std::string absolute = path;
     if (absolute.empty() || absolute[0] != '/') {
-        char buffer[PATH_MAX];
-        if (!getcwd(buffer, sizeof buffer)) return {};
-        absolute = std::string(buffer) + "/" + path;
+        std::string here = hostWorkingDirectory();
+        if (here.empty()) return {};
+        absolute = here + "/" + path;
     }
     std::string out;
     for (std::string_view part : splitComponents(absolute)) {
@@ -226,7 +227,7 @@ std::shared_ptr<const DirSnapshot> driveDirectory(const std::string& directory, 
 int driveReady(int drive) {
     for (;;) {
         struct stat st;
-        if (!faultHit(HostCall::Stat) && stat(drives[drive].root.c_str(), &st) == 0) {
+        if (!faultHit(HostCall::Stat) && statHost(drives[drive].root, st) == 0) {
             if (S_ISDIR(st.st_mode)) return 0;
             errno = ENOTDIR;
         }

@@ -177,6 +177,8 @@ void copyCurrentDirectoryInto(char* path) {
 void readStartDirectory() {
     copyCurrentDirectoryInto(filewin::current.path);
     state.launchDirectory = filewin::current.path;
+    if (const std::string& problem = dos::launchDirectoryProblem(); !problem.empty())
+        ui::messageBox(0, 0, {"Can't switch to the directory started in: ", problem});
     if (state.startDirectory.empty()) return;
     if (filewin::changeToPath(state.startDirectory) != 0) {
         ui::messageBox(ui::withErrorText, 0, {"Can't switch to ", state.startDirectory, ": "});

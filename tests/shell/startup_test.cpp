@@ -7,6 +7,8 @@
 #include "dos/bios.h"
 #include "dos/ems.h"
 #include "dos/hooks.h"
+#include "filewin/file_window.h"
+#include "harness/deep_tree.h"
 #include "harness/scenario.h"
 #include "shell/shell.h"
 #include "ui/menu_tables.h"
@@ -290,6 +292,88 @@ TEST(FatalError, ASecondFailureWhileTheMessageIsUpEndsAtOnce) {
     ASSERT_GE(r.tones.size(), 2u);
     EXPECT_EQ(r.tones[r.tones.size() - 2], alertTone);
     EXPECT_EQ(r.tones.back(), fatalTone);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int deepLevels = 24;  // some 5,000 bytes of path, past PATH_MAX
+
+std::string deepPath() {
+    std::string path = "deep";
+    for (int level = 0; level < deepLevels; ++level)
+        path += "/" + harness::deepLevelName(level);
+    return path;
+}
+
+// The deep chain below <root>/deep with README.TXT at its end; with `enter`,
+// the process starts there.
+void makeDeepStart(const std::string& root, bool enter) {
+    ::mkdir((root + "/deep").c_str(), 0755);
+    if (harness::makeDeepChain(root + "/deep", deepLevels, enter).empty()) std::_Exit(124);
+    int end = harness::openDeepEnd(root + "/deep", deepLevels);
+    if (end < 0 || !harness::makeAt(end, "README.TXT", "deep down")) std::_Exit(124);
+    ::close(end);
+}
+
+std::string pathAndFirst() {
+    std::string first = filewin::current.count > 0 ? filewin::entryAt(0).name : "";
+    return std::string(filewin::current.path) + " " + first + " total=" +
+           std::to_string(filewin::current.drive ? filewin::current.drive->totalBytes : 0);
+}
+
+// A directory deeper than the kernel takes a path works as any other: as
+// the directory the program starts in (a drive of its own, as its DOS path
+// is too long) and as a drive's root.
+TEST(Startup, DirectoriesDeeperThanThePathLimitAreListed) {
+    struct Case {
+        const char* what;
+        bool startThere;
+        std::string drives;
+        std::vector<Key> script;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"started there", true, "C=c", keys(" "), "D:\\"},
+        {"a drive's root", false, "C=c;D=" + deepPath(), keys(" ", key(k::AltG), "d"), "D:\\"},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        s.drives = c.drives;
+        s.keys = c.script;
+        bool startThere = c.startThere;
+        s.setup = [startThere](const std::string& root) { makeDeepStart(root, startThere); };
+        s.probe = pathAndFirst;
+        Result r = runScenario(s);
+        EXPECT_EQ(r.probe.substr(0, r.probe.find(" total=")), std::string(c.path) + " README.TXT")
+            << c.what;
+        EXPECT_NE(r.probe.substr(r.probe.find(" total=")), " total=0") << c.what;
+        ASSERT_FALSE(r.screens.empty()) << c.what;
+        EXPECT_FALSE(r.last().contains("No files!")) << c.what;
+        EXPECT_FALSE(r.last().contains("Can't")) << c.what;
+        harness::removeDeep(r.root + "/deep");
+    }
+}
+
+// Where the host cannot name the directory the program was started in (it
+// is gone), the program says so and starts in C:\.
+TEST(Startup, ALaunchDirectoryThatCannotBeNamedIsReported) {
+    Scenario s;
+    s.files = {{"c/README.TXT", "r"}};
+    s.setup = [](const std::string& root) {
+        std::string gone = root + "/c/gone";
+        if (::mkdir(gone.c_str(), 0755) != 0 || chdir(gone.c_str()) != 0 ||
+            ::rmdir(gone.c_str()) != 0)
+            std::_Exit(124);
+    };
+    s.keys = keys(key(k::Esc), " ");
+    s.probe = pathAndFirst;
+    Result r = runScenario(s);
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_TRUE(r.screens[0].contains(
+        "Can't switch to the directory started in: No such file or directory"));
+    EXPECT_EQ(r.probe.substr(0, r.probe.find(" total=")), "C:\\ README.TXT");
 }
 
 }  // namespace
