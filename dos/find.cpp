@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,13 +151,21 @@ class ReadAheadWorkers {
     }
 
   private:
+    // The helpers take no signals meant for the process: those go to the
+    // thread that runs the program.
     std::size_t helpers() {
         if (threads_.empty()) {
+            sigset_t all, old;
+            sigfillset(&all);
+            for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+                sigdelset(&all, fault);
+            pthread_sigmask(SIG_BLOCK, &all, &old);
             std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
             for (std::size_t k = 1; k < n; ++k)
                 threads_.emplace_back([this] { serve(); });
             for (std::thread& thread : threads_)
                 thread.detach();
+            pthread_sigmask(SIG_SETMASK, &old, nullptr);
         }
         return threads_.size();
     }
