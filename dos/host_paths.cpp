@@ -63,24 +63,6 @@ struct Found {
     std::uint8_t type = 0;
 };
 
-// Finds a DOS name in a host directory; -1 with errno when it is not there.
-int lookUp(const std::string& directory, int drive, std::string_view dosName, Found& found) {
-    auto snapshot = driveDirectory(directory, drive);
-    if (!snapshot) {
-        if (errno == ENOTDIR) errno = ENOENT;
-        return -1;
-    }
-    int index = snapshot->findDos(dosName);
-    if (index < 0) {
-        errno = ENOENT;
-        return -1;
-    }
-    found.host = snapshot->host(index);
-    found.dos = snapshot->dos(index);
-    found.type = snapshot->type(index);
-    return 0;
-}
-
 // A component that cannot be a DOS name ("binutils-doc", "My Documents"):
 // it may name a host entry by its own name.
 bool typedAsHostName(std::string_view component) {
@@ -88,14 +70,17 @@ bool typedAsHostName(std::string_view component) {
            !isShortDotName(component) && !hasWildcards(component);
 }
 
-// Finds a component by its DOS name, else, when it cannot be a DOS name, the
-// host entry of exactly that name; -1 with errno when neither is there.
-int lookUpTyped(const std::string& directory, int drive, std::string_view component, Found& found) {
-    if (lookUp(directory, drive, normaliseComponent(component), found) == 0) return 0;
-    if (errno != ENOENT || !typedAsHostName(component)) return -1;
+// Finds a component in a host directory by the DOS name it reads as, else,
+// when it cannot be a DOS name, as the host entry of exactly that name; -1
+// with errno when neither is there.
+int lookUp(const std::string& directory, int drive, std::string_view component, Found& found) {
     auto snapshot = driveDirectory(directory, drive);
-    if (!snapshot) return -1;
-    int index = snapshot->findHost(component);
+    if (!snapshot) {
+        if (errno == ENOTDIR) errno = ENOENT;
+        return -1;
+    }
+    int index = snapshot->findDos(normaliseComponent(component));
+    if (index < 0 && typedAsHostName(component)) index = snapshot->findHost(component);
     if (index < 0) {
         errno = ENOENT;
         return -1;
@@ -286,7 +271,7 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
             errno = ENOENT;
             return -1;
         }
-        if (lookUpTyped(directory, drive, part, entry) != 0) return -1;
+        if (lookUp(directory, drive, part, entry) != 0) return -1;
         if (!mayBeDirectory(entry.type)) {
             errno = ENOENT;
             return -1;
@@ -326,7 +311,7 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
         return -1;
     }
     Found entry;
-    if (lookUpTyped(directory, drive, lastPart, entry) == 0) {
+    if (lookUp(directory, drive, lastPart, entry) == 0) {
         out.exists = true;
         out.name = std::move(entry.host);
         out.dosName = std::move(entry.dos);
