@@ -42,6 +42,7 @@ struct ReadAheadEntry {
 struct FindState {
     std::shared_ptr<const DirSnapshot> snapshot;
     std::string pattern;
+    bool everyName = false;  // the pattern is *.*, which every name matches
     std::uint8_t mask = 0;
     int position = 0;  // -2 ".", -1 "..", then the snapshot's entries
     int directoryFd = -1;
@@ -98,10 +99,11 @@ constexpr std::size_t readAheadMinimum = 512;
 constexpr std::size_t readAheadBatch = 512;
 // A count of the entries after those taken reads this many of them as a
 // search would, so that a count of a few is exact; the rest are reckoned.
-constexpr std::size_t exactlyCounted = 2048;
+constexpr std::size_t exactlyCounted = 512;
 
 bool wanted(const FindState& state, std::size_t index) {
-    if (!matchesPattern(state.snapshot->dos(index), state.pattern)) return false;
+    if (!state.everyName && !matchesPattern(state.snapshot->dos(index), state.pattern))
+        return false;
     // Ordinary files are always wanted; skip a stat for the others early.
     return state.snapshot->type(index) != DT_DIR || (state.mask & attrDirectory);
 }
@@ -287,11 +289,9 @@ bool advance(FindRecord& record) {
     return false;
 }
 
-// An entry's attributes as far as they are known without reading it.
-std::uint8_t knownAttributes(const DirSnapshot& snapshot, std::size_t index) {
-    if (const AttributeMemo* memo = snapshot.knownMemo(index); memo && memo->bits != -1)
-        return memo->attributes;
-    switch (snapshot.type(index)) {
+// An entry's attributes as its type gives them, without reading it.
+std::uint8_t attributesByType(std::uint8_t type) {
+    switch (type) {
         case DT_DIR:
             return attrDirectory;
         case DT_REG:
@@ -326,6 +326,7 @@ bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record)
     if (state->directoryFd < 0) return false;
     state->snapshot = std::move(snapshot);
     state->pattern = where.dosName;
+    state->everyName = state->pattern == "*.*";
     state->mask = attributes;
     state->position = where.dosDirectory.empty() ? 0 : -2;
     state->hostPath = joinHost(where.directory, "");
@@ -365,9 +366,16 @@ int countFurther(const FindRecord& record, const FurtherFilter& accept) {
                                                state.fullPath(index), entry.st, &memo);
         further += counts(index, attributes);
     }
+    // The rest by type, then corrected where their attributes were read.
+    int from = next;
     for (; next < static_cast<int>(snapshot.count()); ++next) {
         std::size_t index = static_cast<std::size_t>(next);
-        if (wanted(state, index)) further += counts(index, knownAttributes(snapshot, index));
+        if (wanted(state, index)) further += counts(index, attributesByType(snapshot.type(index)));
+    }
+    for (const auto& [index, memo] : snapshot.attributes) {
+        if (static_cast<int>(index) < from || memo.bits == -1 || !wanted(state, index)) continue;
+        further +=
+            counts(index, memo.attributes) - counts(index, attributesByType(snapshot.type(index)));
     }
     return further;
 }

@@ -34,7 +34,7 @@ bool findNext(FindRecord& record);
 // Whether a caller would take an entry of this DOS name and attribute byte.
 using FurtherFilter = std::function<bool(const char* name, std::uint8_t attributes)>;
 // How many further entries the search in `record` would give that `accept`
-// takes. The first 2,048 of them are read from the host as the search would
+// takes. The first 512 of them are read from the host as the search would
 // read them; beyond those the count is reckoned without reading each entry:
 // attributes as last read where the layer has read them, else from the
 // entry's type (a directory; archive for a file or link; system for

@@ -123,6 +123,27 @@ TEST_F(ReadingTest, AReadStoppedAtTheCapacityNotesHowManyItListedOfHowMany) {
     EXPECT_TRUE(zltest::waits().empty()) << "no box";
 }
 
+// Far past the capacity the count goes by what is known of the entries:
+// hidden files whose attributes an earlier read took do not count.
+TEST_F(ReadingTest, FarPastTheCapacityTheCountKeepsWhatEarlierReadsLearnt) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 700; ++i)
+        files["c/D/F" + std::to_string(10000 + i) + ".TXT"] = "";
+    for (int i = 0; i < 5; ++i)
+        files["c/D/Z" + std::to_string(i) + ".TXT"] = "";
+    startDisk(files, "c/D");
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(dos::setAttributes(("Z" + std::to_string(i) + ".TXT").c_str(), 0x02), 0);
+    current.capacity = 800;
+    read();
+    EXPECT_EQ(current.count, 700);
+    EXPECT_EQ(takeListingNote(), "");
+    current.capacity = 100;
+    read();
+    EXPECT_EQ(current.count, 100);
+    EXPECT_EQ(takeListingNote(), "Listed 100 of 700 files");
+}
+
 TEST_F(ReadingTest, ShowSubDirsListsTheTreeWithDirectories) {
     startDisk({{"c/DOS/A.TXT", "a"}, {"c/DOS/SUB/B.TXT", "bb"}, {"c/C.TXT", "c"}}, "c/DOS");
     DirNameList list{};
