@@ -17,6 +17,7 @@
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
 #include "ui/status_line.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -44,13 +45,16 @@ void logIntoCurrentEntry() {
     fileops::logInto(filewin::entryPath(filewin::entryAt(current.cursor)));
 }
 
-// Enter and F4 on a directory log into it; Enter on a file opens the viewer,
-// which comes with its command (until then the key is refused).
-void enterKey() {
-    if (noEntries() || !currentIsDirectory())
+// Enter and F4 on a directory log into it; Enter on a file opens the viewer.
+void enterKey(KeyCode key) {
+    if (noEntries())
         ui::errorBeep();
-    else
+    else if (currentIsDirectory())
         logIntoCurrentEntry();
+    else if (key == key::Enter)
+        viewer::openViewer();
+    else
+        ui::errorBeep();
 }
 
 // F3: the parent of the window's directory; in a show-dirs window the parent
@@ -68,9 +72,9 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window, the viewer and the colour setup, of tagging
-// (+, -, F2, F5, F6) and of the user-defined keys reach these once their
-// commands exist; until then they are refused.
+// The keys of the tree window and the colour setup, of tagging (+, -, F2,
+// F5, F6) and of the user-defined keys reach these once their commands
+// exist; until then they are refused.
 void notYetAvailable() {
     ui::errorBeep();
 }
@@ -82,7 +86,12 @@ bool viewOtherThanFileWindow() {
 // Esc: the open view closes, else the bar's selection ends, else the program
 // ends without a question.
 void escapeKey() {
-    if (views.viewerActive || views.colorSetupActive || views.treeActive) {
+    if (views.viewerActive) {
+        viewer::closeViewer();
+        ui::drawBar(ui::mainBar);
+        return;
+    }
+    if (views.colorSetupActive || views.treeActive) {
         notYetAvailable();
         return;
     }
@@ -133,12 +142,14 @@ void dispatchKey(KeyCode key) {
                 notYetAvailable();
             return;
         case key::Enter:
-            if (views.treeActive || views.viewerActive)
+            if (views.treeActive)
                 notYetAvailable();
+            else if (views.viewerActive)
+                viewer::nextPage();
             else if (views.colorSetupActive || views.anotherView)
                 ui::errorBeep();
             else
-                enterKey();
+                enterKey(key);
             return;
         case key::F3:
         case key::F4:
@@ -149,12 +160,14 @@ void dispatchKey(KeyCode key) {
             else if (key == key::F3)
                 logIntoParent();
             else
-                enterKey();
+                enterKey(key);
             return;
         case key::F5:
         case key::F6:
-            if (views.viewerActive)
-                notYetAvailable();
+            if (views.viewerActive && key == key::F5)
+                viewer::findForward();
+            else if (views.viewerActive)
+                viewer::findBackward();
             else if (views.anotherView)
                 ui::errorBeep();
             else
@@ -164,8 +177,10 @@ void dispatchKey(KeyCode key) {
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (views.treeActive || views.viewerActive || views.colorSetupActive)
+        if (views.treeActive || views.colorSetupActive)
             notYetAvailable();
+        else if (views.viewerActive)
+            viewer::viewerMovement(key);
         else
             filewin::moveCursor(key);
         return;

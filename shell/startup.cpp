@@ -34,6 +34,7 @@
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/status_line.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -132,6 +133,7 @@ void installCommands() {
     setup::installSettingsCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    viewer::installViewerCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
 }
 

@@ -17,7 +17,7 @@
 #include "dos/pc.h"
 #include "harness/scenario.h"
 #include "harness/temp_tree.h"
-#include "shell/shell.h"
+#include "runtime/control.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ TEST_F(ViewBufferTest, WithoutAnyBufferTheViewIsAbandoned) {
             leaveRoomFor(0);
         zltest::addKeys({zltest::key(27)});
         int fd = openFile("data", "text");
-        EXPECT_THROW(viewer::viewOpen(fd), shell::Abandon);
+        EXPECT_THROW(viewer::viewOpen(fd), runtime::Abandon);
         ASSERT_EQ(zltest::waits().size(), 1u);
         EXPECT_TRUE(zltest::waits()[0].contains("No memory for view buffer"));
         for (const viewer::ViewBlock& slot : viewBuffer.slots)
