@@ -217,9 +217,13 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     frontend.script.assign(scenario.keys.begin(), scenario.keys.end());
     static std::function<void()> started;
     started = scenario.started;
-    frontend.onWait = [fd] {
+    static std::function<void(const std::string&, int)> betweenKeys;
+    betweenKeys = scenario.betweenKeys;
+    frontend.onWait = [fd, root] {
+        static int waits = 0;
         if (started) std::exchange(started, nullptr)();
         writeSnapshot(fd, snapshotOf(dos::displayedMemory()));
+        if (betweenKeys) betweenKeys(root, waits++);
     };
     frontend.onExhausted = [fd] {
         writeEnd(fd, 'E', 0, frontend);

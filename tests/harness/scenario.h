@@ -90,6 +90,10 @@ struct Scenario {
     // Runs in the child at the first wait for a key, when start-up has given
     // every menu item its action (a test replaces one here).
     std::function<void()> started;
+    // Runs in the child at every wait for a key, after its snapshot, with the
+    // root of the drives and the number of the wait (0 the first): a test
+    // changes the files under the running program here.
+    std::function<void(const std::string& root, int wait)> betweenKeys;
     // Runs in the child when the program ends or the script runs out; what it
     // gives comes back as Result::probe (a window on internal state).
     std::function<std::string()> probe;
