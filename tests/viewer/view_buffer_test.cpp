@@ -68,6 +68,7 @@ class ViewBufferTest : public ::testing::Test {
             ::close(fd);
         dos::pcConfig() = dos::PcConfig{};
         dos::startMemory();
+        config::settings = config::defaultSettings();
     }
 
     int openFile(const std::string& name, const std::string& content) {
