@@ -125,6 +125,41 @@ TEST_F(Memory, EmsMappingShowsEachHandlesOwnPages) {
     EXPECT_EQ(dos::emsUnallocatedPages(), 8u);
 }
 
+// What is written through a page of the frame, alone or shared with another
+// physical page, is what that logical page holds wherever it shows next.
+TEST_F(Memory, EmsPagesKeepWhatWasWrittenThroughEveryWayOfShowingThem) {
+    start(560, 64);  // 4 pages
+    std::uint8_t* frame = dos::emsPageFrame();
+    std::uint16_t h = 0;
+    ASSERT_TRUE(dos::emsAllocate(3, h));
+    auto at = [&](unsigned physical) { return frame + physical * dos::emsPageBytes; };
+    ASSERT_TRUE(dos::emsMap(h, 0, 0));
+    at(0)[1] = 0x10;
+    ASSERT_TRUE(dos::emsMap(h, 0, 1));  // shared by physical pages 0 and 1
+    EXPECT_EQ(at(1)[1], 0x10);
+    at(1)[2] = 0x20;
+    EXPECT_EQ(at(0)[2], 0x20);
+    ASSERT_TRUE(dos::emsMap(h, 1, 1));  // physical page 0 alone shows page 0 again
+    at(1)[1] = 0x30;
+    at(0)[3] = 0x40;
+    ASSERT_TRUE(dos::emsMap(h, 2, 0));
+    at(0)[1] = 0x50;
+    ASSERT_TRUE(dos::emsMap(h, 0, 2));
+    EXPECT_EQ(at(2)[1], 0x10);
+    EXPECT_EQ(at(2)[2], 0x20);
+    EXPECT_EQ(at(2)[3], 0x40);
+    ASSERT_TRUE(dos::emsMap(h, 0, 0));  // and shared again, now by 0 and 2
+    at(0)[4] = 0x60;
+    EXPECT_EQ(at(2)[4], 0x60);
+    ASSERT_TRUE(dos::emsMap(h, 2, 2));
+    EXPECT_EQ(at(2)[1], 0x50);
+    ASSERT_TRUE(dos::emsMap(h, 1, 3));
+    EXPECT_EQ(at(3)[1], 0x30);
+    EXPECT_EQ(at(1)[1], 0x30);
+    at(3)[5] = 0x70;
+    EXPECT_EQ(at(1)[5], 0x70);
+}
+
 TEST_F(Memory, EmsRefusalsGiveTheDriverStatus) {
     start(560, 512);  // 32 pages
     std::uint16_t handle = 0;
