@@ -35,7 +35,39 @@ struct Matcher {
 
 #endif
 
+bool isPair(const std::uint8_t* p, const ByteSet& firsts, const ByteSet& lasts, std::size_t gap) {
+    return firsts.has(p[0]) && lasts.has(p[gap]);
+}
+
 }  // namespace
+
+const std::uint8_t* findFirstPair(const std::uint8_t* from, const std::uint8_t* to,
+                                  const ByteSet& firsts, const ByteSet& lasts, std::size_t gap) {
+    const std::uint8_t* p = from;
+#if defined(__SSE2__)
+    const Matcher first(firsts), last(lasts);
+    for (; to - p >= 16; p += 16)
+        if (unsigned lanes = first.lanes(p) & last.lanes(p + gap))
+            return p + __builtin_ctz(lanes);
+#endif
+    for (; p < to; ++p)
+        if (isPair(p, firsts, lasts, gap)) return p;
+    return nullptr;
+}
+
+const std::uint8_t* findLastPair(const std::uint8_t* from, const std::uint8_t* to,
+                                 const ByteSet& firsts, const ByteSet& lasts, std::size_t gap) {
+    const std::uint8_t* p = to;
+#if defined(__SSE2__)
+    const Matcher first(firsts), last(lasts);
+    for (; p - from >= 16; p -= 16)
+        if (unsigned lanes = first.lanes(p - 16) & last.lanes(p - 16 + gap))
+            return p - 16 + (31 - __builtin_clz(lanes));
+#endif
+    while (p > from)
+        if (--p, isPair(p, firsts, lasts, gap)) return p;
+    return nullptr;
+}
 
 const std::uint8_t* findFirstOf(const std::uint8_t* from, const std::uint8_t* to,
                                 const ByteSet& set) {

@@ -3,6 +3,7 @@
 // (line feeds, a Ctrl-Z, both cases of a search string's first letter).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace viewer {
@@ -29,5 +30,12 @@ const std::uint8_t* findFirstOf(const std::uint8_t* from, const std::uint8_t* to
 // The last byte of [from, to) in the set, or nullptr.
 const std::uint8_t* findLastOf(const std::uint8_t* from, const std::uint8_t* to,
                                const ByteSet& set);
+
+// The first (last) p of [from, to) with *p in `firsts` and p[gap] in `lasts`,
+// or nullptr; the bytes up to to + gap must be readable.
+const std::uint8_t* findFirstPair(const std::uint8_t* from, const std::uint8_t* to,
+                                  const ByteSet& firsts, const ByteSet& lasts, std::size_t gap);
+const std::uint8_t* findLastPair(const std::uint8_t* from, const std::uint8_t* to,
+                                 const ByteSet& firsts, const ByteSet& lasts, std::size_t gap);
 
 }  // namespace viewer
