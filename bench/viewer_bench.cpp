@@ -65,8 +65,8 @@ void writeText(const std::string& path, std::uint64_t size,
         int length = std::snprintf(line, sizeof line,
                                    "line %09lu: the quick brown fox jumps over the lazy dog\n", n);
         if (next < at.size() && written >= at[next].first) {
-            length = std::snprintf(line, sizeof line, "line %09lu: %s\n", n,
-                                   at[next].second.c_str());
+            length =
+                std::snprintf(line, sizeof line, "line %09lu: %s\n", n, at[next].second.c_str());
             ++next;
         }
         std::fwrite(line, 1, static_cast<std::size_t>(length), out);
@@ -140,8 +140,8 @@ int main() {
     const std::string huge = root + "/huge.txt", find = root + "/find.txt";
     const std::uint64_t findSize = 200ull << 20;
     writeText(huge, 1ull << 30, {});
-    writeText(find, findSize, {{0.01, "Needle-Backward on this line"},
-                               {0.99, "Needle-Forward on this line"}});
+    writeText(find, findSize,
+              {{0.01, "Needle-Backward on this line"}, {0.99, "Needle-Forward on this line"}});
 
     dos::setFrontend(&scripted);
     scripted.onExhausted = [] {

@@ -78,7 +78,8 @@ std::uint8_t* storePage(unsigned page) {
 
 // Maps the store's page (or fresh memory) over the physical page.
 bool remap(unsigned physical, const unsigned* page) {
-    int flags = page ? MAP_SHARED | MAP_FIXED | MAP_POPULATE : MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED;
+    int flags =
+        page ? MAP_SHARED | MAP_FIXED | MAP_POPULATE : MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED;
     off_t offset = page ? static_cast<off_t>(*page) * emsPageBytes : 0;
     return mmap(framePage(physical), emsPageBytes, PROT_READ | PROT_WRITE, flags,
                 page ? manager.memoryFile : -1, offset) != MAP_FAILED;
@@ -112,7 +113,8 @@ bool showCopy(unsigned physical, unsigned page) {
 
 void startEms() {
     if (manager.frame) munmap(manager.frame, framePages * emsPageBytes);
-    if (manager.store) munmap(manager.store, static_cast<std::size_t>(manager.totalPages) * emsPageBytes);
+    if (manager.store)
+        munmap(manager.store, static_cast<std::size_t>(manager.totalPages) * emsPageBytes);
     if (manager.memoryFile >= 0) ::close(manager.memoryFile);
     manager = Manager{};
     manager.started = true;

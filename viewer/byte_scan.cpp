@@ -47,8 +47,7 @@ const std::uint8_t* findFirstPair(const std::uint8_t* from, const std::uint8_t* 
 #if defined(__SSE2__)
     const Matcher first(firsts), last(lasts);
     for (; to - p >= 16; p += 16)
-        if (unsigned lanes = first.lanes(p) & last.lanes(p + gap))
-            return p + __builtin_ctz(lanes);
+        if (unsigned lanes = first.lanes(p) & last.lanes(p + gap)) return p + __builtin_ctz(lanes);
 #endif
     for (; p < to; ++p)
         if (isPair(p, firsts, lasts, gap)) return p;

@@ -25,8 +25,8 @@ struct ViewBlock {
 };
 
 struct ViewBuffer {
-    int handle = -1;  // the DOS file handle; opened and closed by the viewer
-    int last = -1;    // slots 0..last hold consecutive blocks of the file
+    int handle = -1;                 // the DOS file handle; opened and closed by the viewer
+    int last = -1;                   // slots 0..last hold consecutive blocks of the file
     int maxBlocks = viewBlockSlots;  // lowered when a buffer cannot be had
     int current = 0;
     // Copies of the current block's fields.

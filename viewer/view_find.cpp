@@ -35,8 +35,8 @@ ByteSet accepted(char wanted, bool caseMatch) {
 struct Pattern {
     std::string_view text;
     bool caseMatch;
-    ByteSet firsts;  // the candidates
-    ByteSet lasts;   // what the last character accepts
+    ByteSet firsts;   // the candidates
+    ByteSet lasts;    // what the last character accepts
     std::size_t gap;  // from the first character to the last
 
     Pattern(std::string_view t, bool match)
@@ -152,8 +152,7 @@ class TextEnds {
 // Backwards in the block below the position, the candidates whose string
 // lies in the block, by pairs, where no comparison could meet a Ctrl-Z.
 std::int64_t scanPairsBackward(const Pattern& p) {
-    while (const std::uint8_t* hit =
-               findLastPair(b.start, b.position, p.firsts, p.lasts, p.gap)) {
+    while (const std::uint8_t* hit = findLastPair(b.start, b.position, p.firsts, p.lasts, p.gap)) {
         b.position = hit;
         if (matchesInBlock(p, hit)) return viewTell();
     }

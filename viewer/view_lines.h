@@ -20,11 +20,11 @@ constexpr std::uint8_t ctrlZ = 26;
 struct ViewState {
     std::int64_t viewFileSize = 0;
     ViewMode viewMode = ViewMode::Ascii;
-    std::uint8_t viewMask = 255;   // 127 in 7-bit mode
-    std::uint16_t viewColumn = 0;  // the first file column shown in Ascii mode
-    std::int64_t viewTop = 0;      // the first byte of the top line
-    int viewLines = 0;             // lines with content on the page
-    std::int64_t viewEofMark = 0;  // just after the Ctrl-Z that ends the text; 0 unknown
+    std::uint8_t viewMask = 255;      // 127 in 7-bit mode
+    std::uint16_t viewColumn = 0;     // the first file column shown in Ascii mode
+    std::int64_t viewTop = 0;         // the first byte of the top line
+    int viewLines = 0;                // lines with content on the page
+    std::int64_t viewEofMark = 0;     // just after the Ctrl-Z that ends the text; 0 unknown
     std::int64_t viewFoundLine = -1;  // the line of the last match, drawn highlighted
     std::int64_t viewLastMatch = -1;
     std::int64_t viewMarks[bookmarkCount] = {};
@@ -50,8 +50,8 @@ bool moreToShow();
 
 // One screen row of the file.
 struct ViewLine {
-    char text[80];    // the 80 cells of the row, blanks where the line has none
-    int columns = 0;  // the line's width (Ascii: of the whole line; hex: 79)
+    char text[80];            // the 80 cells of the row, blanks where the line has none
+    int columns = 0;          // the line's width (Ascii: of the whole line; hex: 79)
     bool hasContent = false;  // something was read before the end
 };
 

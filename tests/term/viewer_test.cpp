@@ -37,8 +37,8 @@ class ViewerTerminal : public ::testing::Test {
             bytes += static_cast<char>(i < 16 ? i : 'w' + i - 16);
         std::ofstream(disk + "/B.BIN", std::ios::binary) << bytes;
         std::string build = std::filesystem::absolute(term_test::buildDir());
-        tmux->typeLine("cd " + disk + " && ZLDRIVES=C=" + disk + " ZLFILES=" + disk + " " +
-                       build + "/zelvaran");
+        tmux->typeLine("cd " + disk + " && ZLDRIVES=C=" + disk + " ZLFILES=" + disk + " " + build +
+                       "/zelvaran");
         ASSERT_TRUE(tmux->waitForText("Press any key to continue"));
         tmux->keys("a");
         ASSERT_TRUE(tmux->waitForText("Ready!"));
@@ -78,15 +78,14 @@ TEST_F(ViewerTerminal, TitleStatusHexLayoutAndTheWindowGivenBack) {
         "000000  00 01 02 03  04 05 06 07  08 09 0A 0B  0C 0D 0E 0F   ║................║ ";
     ASSERT_TRUE(waitForRow(2, first)) << tmux->screenText();
     std::string last = tmux->row(3);
-    EXPECT_EQ(last, "000010  77 78 79 7A" + std::string(42, ' ') + "║wxyz" + std::string(12, ' ') +
-                        "║ ");
+    EXPECT_EQ(last,
+              "000010  77 78 79 7A" + std::string(42, ' ') + "║wxyz" + std::string(12, ' ') + "║ ");
     EXPECT_EQ(columnOf(last, "║wxyz"), 61);
     EXPECT_EQ(columnOf(first, "║") + 17, columnOf(first, "║ ")) << "the bars at 61 and 78";
     EXPECT_EQ(columnOf(tmux->row(24), "COL: 1  8bit  Hex"), 52);
 
     tmux->keys("Escape");
-    EXPECT_TRUE(TmuxSession::waitFor([&] { return shown() == onTheBinary; }))
-        << tmux->screenText();
+    EXPECT_TRUE(TmuxSession::waitFor([&] { return shown() == onTheBinary; })) << tmux->screenText();
 }
 
 }  // namespace

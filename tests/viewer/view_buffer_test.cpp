@@ -104,8 +104,8 @@ TEST_F(ViewBufferTest, TheStreamGivesTheFileBothWaysOverEveryBoundary) {
         {"one conventional buffer", 0, false, 1},
         {"two EMS pages", 32, true, 0},
     };
-    const std::size_t sizes[] = {1, 20, block - 1, block, block + 1, 2 * block, 3 * block + 100,
-                                 9 * block, 9 * block + 5};
+    const std::size_t sizes[] = {
+        1, 20, block - 1, block, block + 1, 2 * block, 3 * block + 100, 9 * block, 9 * block + 5};
     for (const Memory& m : memories) {
         for (std::size_t size : sizes) {
             SCOPED_TRACE(std::string(m.what) + ", " + std::to_string(size) + " bytes");

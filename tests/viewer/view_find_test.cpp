@@ -116,8 +116,8 @@ TEST(ViewFind, TheBlockScansFindWhatTheByteByByteSearchFinds) {
 
         view.viewEofMark = 0;
         viewSeek(start);
-        std::int64_t got = backward ? searchBackward(pattern, caseMatch)
-                                    : searchForward(pattern, caseMatch);
+        std::int64_t got =
+            backward ? searchBackward(pattern, caseMatch) : searchForward(pattern, caseMatch);
         EXPECT_EQ(got, expected);
         EXPECT_EQ(view.viewEofMark, expectedMark);
         found += expected >= 0;

@@ -95,7 +95,8 @@ TEST(ViewerAscii, ACtrlZEndsTheTextAndHexShowsWhatFollows) {
 }
 
 TEST(ViewerAscii, TabsAdvanceToEightsAndTheColumnScrolls) {
-    std::string content = "abcde\tX\r\n0123456789\r\n\tT\r\n" + std::string(200, 'w') + "\r\nnext\r\n";
+    std::string content =
+        "abcde\tX\r\n0123456789\r\n\tT\r\n" + std::string(200, 'w') + "\r\nnext\r\n";
     Result r = runScenario(viewing("TABS.TXT", content,
                                    keys(key(k::Right), key(k::Right), key(k::Right), key(k::Left),
                                         key(k::Left), key(k::Left), key(k::Left))));
@@ -103,8 +104,8 @@ TEST(ViewerAscii, TabsAdvanceToEightsAndTheColumnScrolls) {
                                         std::string(80, 'w'), "next"};
     EXPECT_EQ(pageText(r.screens[openedScreen]), atStart);
     const Snapshot& third = r.screens[openedScreen + 3];
-    EXPECT_EQ(pageText(third), (std::vector<std::string>{"de   X", "3456789", "     T",
-                                                          std::string(80, 'w'), "t"}));
+    EXPECT_EQ(pageText(third),
+              (std::vector<std::string>{"de   X", "3456789", "     T", std::string(80, 'w'), "t"}));
     EXPECT_EQ(third.cp437(24, 52, 25), "COL: 4  8bit  Ascii      ");
     EXPECT_EQ(pageText(r.last()), atStart) << "Left at the left edge does nothing";
     EXPECT_EQ(r.last().cp437(24, 52, 6), "COL: 1");
@@ -112,15 +113,27 @@ TEST(ViewerAscii, TabsAdvanceToEightsAndTheColumnScrolls) {
 
 TEST(ViewerAscii, SevenBitsDropTheHighBitBeforeTheLineIsBuilt) {
     // 0xE9 & 0x7F is "i"; 138 & 0x7F a line feed; 141 & 0x7F a carriage return.
-    std::string content = "caf\xE9\r\na\x8A" "b\x8D" "c\r\n";
+    std::string content =
+        "caf\xE9\r\na\x8A"
+        "b\x8D"
+        "c\r\n";
     Result r = runScenario(viewing("HIGH.TXT", content, keys("o7", "o8")));
-    EXPECT_EQ(pageText(r.screens[openedScreen]),
-              (std::vector<std::string>{"caf\xE9", "a\x8A" "b\x8D" "c"}));
+    EXPECT_EQ(pageText(r.screens[openedScreen]), (std::vector<std::string>{"caf\xE9",
+                                                                           "a\x8A"
+                                                                           "b\x8D"
+                                                                           "c"}));
     // Each option is two keys: the pull-down, then the item.
     const Snapshot& sevenBits = r.screens[openedScreen + 2];
     EXPECT_EQ(pageText(sevenBits), (std::vector<std::string>{"cafi", "a", "bc"}));
     EXPECT_EQ(sevenBits.cp437(24, 52, 25), "COL: 1  7bit  Ascii      ");
     EXPECT_EQ(pageText(r.last()), pageText(r.screens[openedScreen]));
+
+    // "Display 7-bit chars" in the setup's View Options: the viewer opens so.
+    Scenario s = viewing("HIGH.TXT", content, {});
+    s.keys = keys(" ", key(k::AltS), "v7", key(k::Esc), key(k::Esc), key(k::Enter));
+    Result set = runScenario(s);
+    EXPECT_EQ(pageText(set.last()), (std::vector<std::string>{"cafi", "a", "bc"}));
+    EXPECT_EQ(set.last().cp437(24, 52, 25), "COL: 1  7bit  Ascii      ");
 }
 
 TEST(ViewerHex, TheLastLineOfATwentyByteFileShowsFourBytes) {
@@ -134,8 +147,8 @@ TEST(ViewerHex, TheLastLineOfATwentyByteFileShowsFourBytes) {
     EXPECT_EQ(s.cp437(2, 0, 80),
               "000000  00 0D 1A 27  34 41 4E 5B  68 75 82 8F  9C A9 B6 C3   \xBA"
               "...'4AN[hu\x82\x8F\x9C\xA9\xB6\xC3\xBA ");
-    EXPECT_EQ(s.cp437(3, 0, 80), "000010  D0 C1 EA F7" + std::string(42, ' ') + "\xBA\xD0\xC1\xEA\xF7" +
-                                     std::string(12, ' ') + "\xBA ");
+    EXPECT_EQ(s.cp437(3, 0, 80), "000010  D0 C1 EA F7" + std::string(42, ' ') +
+                                     "\xBA\xD0\xC1\xEA\xF7" + std::string(12, ' ') + "\xBA ");
     EXPECT_EQ(pageText(s).size(), 2u);
     EXPECT_EQ(r.last().cp437(3, 61, 6), "\xBAPAjw ") << "7 bits in the character column";
 }
@@ -146,10 +159,10 @@ TEST(ViewerMoves, LinesPagesTopAndEnd) {
         runtime::KeyCode key;
         int first, last;  // the lines on the page afterwards
     } steps[] = {
-        {k::Down, 2, 23},   {k::Up, 1, 22},     {k::Up, 1, 22},     {k::PgDn, 23, 44},
-        {k::PgDn, 45, 60},  {k::PgDn, 45, 60},  {k::Down, 45, 60},  {k::PgUp, 23, 44},
-        {k::End, 39, 60},   {k::Up, 38, 59},    {k::Down, 39, 60},  {k::Down, 39, 60},
-        {k::Home, 1, 22},   {k::Enter, 23, 44}, {k::PgUp, 1, 22},   {k::PgUp, 1, 22},
+        {k::Down, 2, 23},  {k::Up, 1, 22},     {k::Up, 1, 22},    {k::PgDn, 23, 44},
+        {k::PgDn, 45, 60}, {k::PgDn, 45, 60},  {k::Down, 45, 60}, {k::PgUp, 23, 44},
+        {k::End, 39, 60},  {k::Up, 38, 59},    {k::Down, 39, 60}, {k::Down, 39, 60},
+        {k::Home, 1, 22},  {k::Enter, 23, 44}, {k::PgUp, 1, 22},  {k::PgUp, 1, 22},
     };
     std::vector<Key> typed;
     for (const Step& step : steps)
@@ -158,7 +171,8 @@ TEST(ViewerMoves, LinesPagesTopAndEnd) {
     EXPECT_EQ(pageText(r.screens[openedScreen]), numbered(1, 22));
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1) + ", key " + std::to_string(steps[i].key));
-        EXPECT_EQ(pageText(r.screens[openedScreen + 1 + i]), numbered(steps[i].first, steps[i].last));
+        EXPECT_EQ(pageText(r.screens[openedScreen + 1 + i]),
+                  numbered(steps[i].first, steps[i].last));
     }
     EXPECT_EQ(countBeeps(r), 0);
 }
@@ -199,13 +213,14 @@ TEST(ViewerMoves, TheBarTitlesActAsTheKeys) {
         const char* letter;
         runtime::KeyCode key;
     } cases[] = {
-        {"d", k::PgDn}, {"u", k::PgUp},  {"n", k::Down}, {"p", k::Up},
+        {"d", k::PgDn},  {"u", k::PgUp}, {"n", k::Down}, {"p", k::Up},
         {"r", k::Right}, {"l", k::Left}, {"t", k::Home}, {"e", k::End},
     };
     std::string content = numberedLines(90, "line %02d and some text to scroll");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
-        Result byLetter = runScenario(viewing("LINES.TXT", content, keys(key(k::PgDn), "r", c.letter)));
+        Result byLetter =
+            runScenario(viewing("LINES.TXT", content, keys(key(k::PgDn), "r", c.letter)));
         Result byKey =
             runScenario(viewing("LINES.TXT", content, keys(key(k::PgDn), "r", key(c.key))));
         EXPECT_EQ(pageText(byLetter.last()), pageText(byKey.last()));

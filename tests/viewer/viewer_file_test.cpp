@@ -32,8 +32,7 @@ std::string bufferProbe() {
 }
 
 TEST(ViewerLeave, EscAndQuitGiveBackTheWindowExactly) {
-    const std::map<std::string, std::string> files = {
-        {"A.TXT", numberedLines(40)}, {"B.TXT", "b"}};
+    const std::map<std::string, std::string> files = {{"A.TXT", numberedLines(40)}, {"B.TXT", "b"}};
     struct Case {
         const char* what;
         std::vector<Key> opening;
@@ -62,8 +61,8 @@ TEST(ViewerLeave, EscAndQuitGiveBackTheWindowExactly) {
 }
 
 TEST(ViewerLeave, HelpOverTheViewerIsTheSecondSavedScreen) {
-    Scenario s = viewing("A.TXT", numberedLines(40), keys(key(k::PgDn), key(k::F1), key(k::Esc),
-                                                          key(k::Esc)));
+    Scenario s = viewing("A.TXT", numberedLines(40),
+                         keys(key(k::PgDn), key(k::F1), key(k::Esc), key(k::Esc)));
     s.drives = "C=c;H=h";
     s.files["h/zl.hlp"] = shippedHelp();
     s.setup = [](const std::string& root) { setenv("ZLFILES", (root + "/h").c_str(), 1); };
@@ -79,8 +78,9 @@ TEST(ViewerLeave, HelpOverTheViewerIsTheSecondSavedScreen) {
 
 TEST(ViewerMemory, WithoutAnEmsPageForABufferTheViewIsAbandoned) {
     // The window's entries take both pages of 32 KB of EMS.
-    Scenario s = viewing("A.TXT", "text", keys(key(k::Esc), key(k::Enter), key(k::Esc),
-                                               key(k::Enter), key(k::Esc)), "ems=32");
+    Scenario s = viewing("A.TXT", "text",
+                         keys(key(k::Esc), key(k::Enter), key(k::Esc), key(k::Enter), key(k::Esc)),
+                         "ems=32");
     Result r = runScenario(s);
     for (int opening : {openedScreen, openedScreen + 2, openedScreen + 4}) {
         SCOPED_TRACE(opening);
@@ -133,8 +133,7 @@ TEST(ViewerFile, AFileOfOneBlockEndsAtItsLastByte) {
     const Snapshot& end = hex.screens[openedScreen + 1];
     EXPECT_EQ(rowText(end, 2).substr(0, 6), "003EA0");
     EXPECT_EQ(rowText(end, 23).substr(0, 6), "003FF0");
-    EXPECT_EQ(rowText(end, 23).substr(8, 50),
-              "07 07 07 07  07 07 07 07  07 07 07 07  07 07 07 07");
+    EXPECT_EQ(rowText(end, 23).substr(8, 50), "07 07 07 07  07 07 07 07  07 07 07 07  07 07 07 07");
     EXPECT_TRUE(sameScreen(hex.last(), end));
 }
 
@@ -182,13 +181,18 @@ TEST(ViewerFile, AFileThatShrinksOrGrowsIsShownAsItIsNow) {
     } cases[] = {
         {"cut under the last page", {key(k::End)}, 20, "", k::Up, {"L0001", "L0002", "L0003"}},
         {"cut under the cached first page", {}, 20, "", k::Home, {"L0001", "L0002", "L0003"}},
-        {"cut under the cached first page, hex", keys("oh"), 20, "", k::Down,
+        {"cut under the cached first page, hex",
+         keys("oh"),
+         20,
+         "",
+         k::Down,
          {"000000  4C 30 30 30  31 0D 0A 4C  30 30 30 32  0D 0A 4C 30   \xBAL0001..L0002..L0\xBA",
-          "000010  30 30 33 0D" + std::string(42, ' ') + "\xBA" "003." + std::string(12, ' ') +
-              "\xBA"}},
+          "000010  30 30 33 0D" + std::string(42, ' ') +
+              "\xBA"
+              "003." +
+              std::string(12, ' ') + "\xBA"}},
         {"emptied", {key(k::PgDn)}, 0, "", k::PgUp, {}},
-        {"grown", {key(k::End)}, lines.size(), "MORE\r\nLAST\r\n", k::End,
-         {}},  // checked below
+        {"grown", {key(k::End)}, lines.size(), "MORE\r\nLAST\r\n", k::End, {}},  // checked below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,8 +218,8 @@ TEST(ViewerFile, AFileThatShrinksOrGrowsIsShownAsItIsNow) {
             end.push_back("LAST");
             EXPECT_EQ(pageText(changed), end);
         }
-        for (const Snapshot& after : std::vector<Snapshot>(r.screens.begin() + changeAt + 1,
-                                                           r.screens.end()))
+        for (const Snapshot& after :
+             std::vector<Snapshot>(r.screens.begin() + changeAt + 1, r.screens.end()))
             EXPECT_FALSE(keep < 100 && after.contains("L0004")) << "no byte that is gone";
         EXPECT_TRUE(r.scriptExhausted);
         EXPECT_EQ(r.signal, 0);
@@ -231,9 +235,9 @@ TEST(ViewerFind, ALongSearchAnswersTheInterruptPoll) {
     } cases[] = {{"y", true}, {"n", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        Result r = runScenario(viewing(
-            "LONG.TXT", content,
-            keys(findString("goal"), key(k::F5), typeAhead(key(k::Esc)), c.answer)));
+        Result r = runScenario(
+            viewing("LONG.TXT", content,
+                    keys(findString("goal"), key(k::F5), typeAhead(key(k::Esc)), c.answer)));
         const Snapshot& asked = r.screens[afterFindString("goal")];
         EXPECT_TRUE(asked.contains("Interrupt? (Y/n): "));
         EXPECT_EQ(asked.cp437(24, 3, 12), "Searching...");

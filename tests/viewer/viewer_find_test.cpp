@@ -15,10 +15,10 @@ using namespace viewtest;
 const std::string threeCases = "1 ABC\r\n2 aBc\r\n3 abc\r\n4 xyz\r\n";
 
 TEST(ViewerFind, WithoutCaseMatchAbcFindsEveryCaseWithItOnlyItself) {
-    Result r = runScenario(viewing("CASES.TXT", threeCases,
-                                   keys(findString("abc"), key(k::F5), key(k::F5), key(k::F5),
-                                        key(k::F5), key(k::Esc), "fm", key(k::Esc), key(k::F5),
-                                        key(k::F5))));
+    Result r =
+        runScenario(viewing("CASES.TXT", threeCases,
+                            keys(findString("abc"), key(k::F5), key(k::F5), key(k::F5), key(k::F5),
+                                 key(k::Esc), "fm", key(k::Esc), key(k::F5), key(k::F5))));
     const int typed = afterFindString("abc");
     EXPECT_EQ(highlighted(r.screens[typed]), std::vector<std::string>{"1 ABC"});
     EXPECT_EQ(highlighted(r.screens[typed + 1]), std::vector<std::string>{"2 aBc"});
@@ -110,9 +110,8 @@ TEST(ViewerFind, TheFindStringIsAskedForKeptAndShownAgain) {
     EXPECT_EQ(highlighted(kept.last()), std::vector<std::string>{"two"});
 
     // The string outlives the viewer: a second opening finds with it.
-    Result again = runScenario(viewing(
-        "W.TXT", lines,
-        keys(findString("thr"), key(k::Esc), key(k::Enter), key(k::F5))));
+    Result again = runScenario(
+        viewing("W.TXT", lines, keys(findString("thr"), key(k::Esc), key(k::Enter), key(k::F5))));
     EXPECT_EQ(highlighted(again.last()), std::vector<std::string>{"three"});
 }
 
@@ -120,8 +119,7 @@ TEST(ViewerFind, HexSearchesThroughCtrlZAndAsciiStopsThere) {
     std::string content = std::string("head\x1a", 5) + std::string(40, '.') + "tail";
     Result ascii = runScenario(viewing("Z.TXT", content, keys(findString("tail"), key(k::F5))));
     EXPECT_TRUE(ascii.last().contains("Not found: tail"));
-    Result hex =
-        runScenario(viewing("Z.TXT", content, keys("oh", findString("tail"), key(k::F5))));
+    Result hex = runScenario(viewing("Z.TXT", content, keys("oh", findString("tail"), key(k::F5))));
     EXPECT_FALSE(hex.last().contains("Not found"));
     EXPECT_NE(hex.probe.find("match=45"), std::string::npos) << hex.probe;
     EXPECT_EQ(highlighted(hex.last()).size(), 1u);
@@ -140,9 +138,8 @@ TEST(ViewerFind, AcrossBlocksInBothDirections) {
     content += "needle in a haystack\r\n";
     while (content.size() < 5 * 16384)
         content += pins;
-    Result r = runScenario(viewing("HAY.TXT", content,
-                                   keys(findString("NEEDLE IN"), key(k::F5), key(k::End),
-                                        key(k::F6))));
+    Result r = runScenario(viewing(
+        "HAY.TXT", content, keys(findString("NEEDLE IN"), key(k::F5), key(k::End), key(k::F6))));
     EXPECT_EQ(highlighted(r.screens[afterFindString("NEEDLE IN")]),
               std::vector<std::string>{"needle in a haystack"});
     EXPECT_EQ(highlighted(r.last()), std::vector<std::string>{"needle in a haystack"});

@@ -101,8 +101,8 @@ inline Scenario viewing(const std::map<std::string, std::string>& files, std::ve
     return s;
 }
 
-inline Scenario viewing(const std::string& name, const std::string& content,
-                        std::vector<Key> typed, const std::string& zlpc = "") {
+inline Scenario viewing(const std::string& name, const std::string& content, std::vector<Key> typed,
+                        const std::string& zlpc = "") {
     return viewing(std::map<std::string, std::string>{{name, content}}, std::move(typed), zlpc);
 }
 
