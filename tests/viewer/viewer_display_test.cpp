@@ -207,6 +207,23 @@ TEST(ViewerMoves, HexLinesMoveBySixteenBytes) {
     EXPECT_EQ(offsets(openedScreen + 6), expected(0, 22));
 }
 
+// Bookmarks keep the top line of the page; one never set is the top of the
+// file. A bookmark set in hex mode comes back as the line that holds it.
+TEST(ViewerMoves, BookmarksKeepThePageTop) {
+    Result r = runScenario(
+        viewing("LINES.TXT", numberedLines(99),
+                keys(key(k::PgDn), "g3", key(k::PgDn), key(k::Down), "s2", key(k::Home), "s5", "g2",
+                     key(k::End), "g5", "oh", key(k::PgDn), "s1", "oa", key(k::Home), "g1")));
+    auto pageAt = [&](int typed) { return pageText(r.screens[openedScreen + typed]); };
+    EXPECT_EQ(pageAt(3), numbered(1, 22)) << "bookmark 3 was never set";
+    EXPECT_EQ(pageAt(12), numbered(24, 45));
+    EXPECT_EQ(pageAt(15), numbered(1, 22)) << "set on the first page";
+    // The second hex page starts at byte 22 * 16 = 352, inside L71 (at 350).
+    EXPECT_EQ(pageAt(18).front().substr(0, 6), "000160");
+    EXPECT_EQ(pageText(r.last()), numbered(71, 92));
+    EXPECT_EQ(countBeeps(r), 0);
+}
+
 // The bar's titles do what their keys do.
 TEST(ViewerMoves, TheBarTitlesActAsTheKeys) {
     struct Case {
