@@ -4,7 +4,6 @@
 // top and backwards from the end, against `grep -F -b`.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,18 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_machine.h"
 #include "config/settings.h"
-#include "dos/bios.h"
-#include "dos/drives.h"
-#include "dos/memory.h"
-#include "dos/scripted_frontend.h"
 #include "filewin/directory.h"
 #include "filewin/entry_store.h"
 #include "filewin/file_window.h"
 #include "runtime/keys.h"
 #include "ui/menu_tables.h"
-#include "ui/screen.h"
-#include "ui/status_line.h"
 #include "viewer/view_lines.h"
 #include "viewer/viewer.h"
 
@@ -47,8 +41,6 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
-dos::ScriptedFrontend scripted;
 
 // Text lines of about 60 bytes; a searched string's first letter is in
 // most of them.
@@ -111,17 +103,73 @@ void pointAt(const char* name) {
 void setFindString(const std::string& text) {
     static std::string shown;
     for (std::size_t i = 0; i < shown.size(); ++i)
-        scripted.script.push_back({8, 0});
+        bench::scriptedFrontend().script.push_back({8, 0});
     shown = text;
     for (char c : text)
-        scripted.script.push_back({static_cast<std::uint8_t>(c), 0});
-    scripted.script.push_back({13, 0});
+        bench::scriptedFrontend().script.push_back({static_cast<std::uint8_t>(c), 0});
+    bench::scriptedFrontend().script.push_back({13, 0});
     ui::findMenuItem(ui::viewerBar, "String to Find")->action();
 }
 
 void report(const char* what, double ours, const char* tool, double theirs) {
     std::printf("  %-44s %8.2f ms  %-16s %8.2f ms  ratio %.2f\n", what, ours, tool, theirs,
                 ours / theirs);
+}
+
+// Both measures with the blocks in EMS pages or in conventional memory; the
+// worst ratio to the host tool.
+double measure(const std::string& root, bool useEms) {
+    bench::startMachine(root, "video=color", 100, useEms);
+    std::strcpy(filewin::current.path, "C:\\");
+    std::printf("blocks in %s, median of runs:\n", useEms ? "EMS pages" : "conventional memory");
+    const std::string huge = root + "/huge.txt", find = root + "/find.txt", out = root + "/out";
+
+    pointAt("HUGE.TXT");
+    std::vector<double> ours, tail;
+    for (int round = 0; round < 15; ++round) {
+        auto start = Clock::now();
+        viewer::openViewer();
+        viewer::viewerMovement(runtime::key::End);
+        viewer::closeViewer();
+        ours.push_back(since(start));
+        tail.push_back(hostToolMs({"tail", "-c", "2048", huge}, out));
+    }
+    report("1 GiB: open, top to end, close", median(ours), "tail -c 2048", median(tail));
+    double worst = median(ours) / median(tail);
+
+    pointAt("FIND.TXT");
+    struct Search {
+        const char* what;
+        const char* text;
+        bool backward;
+        bool caseMatch;
+    } searches[] = {
+        {"200 MB: find forward, 99 % in", "Needle-Forward", false, false},
+        {"200 MB: find forward, case match", "Needle-Forward", false, true},
+        {"200 MB: find backward from the end, 99 %", "Needle-Backward", true, false},
+        {"200 MB: find backward, case match", "Needle-Backward", true, true},
+    };
+    for (const Search& search : searches) {
+        config::settings.caseMatch = search.caseMatch;
+        std::vector<double> times, grep;
+        for (int round = 0; round < 5; ++round) {
+            viewer::openViewer();
+            setFindString(search.text);
+            if (search.backward) viewer::viewerMovement(runtime::key::End);
+            auto start = Clock::now();
+            if (search.backward)
+                viewer::findBackward();
+            else
+                viewer::findForward();
+            times.push_back(since(start));
+            if (viewer::view.viewFoundLine < 0) std::printf("  %s: not found!\n", search.text);
+            viewer::closeViewer();
+            grep.push_back(hostToolMs({"grep", "-F", "-b", search.text, find}, out));
+        }
+        report(search.what, median(times), "grep -F -b", median(grep));
+        worst = std::max(worst, median(times) / median(grep));
+    }
+    return worst;
 }
 
 }  // namespace
@@ -137,93 +185,18 @@ int main() {
         std::filesystem::remove_all(root);
         return 0;
     }
-    const std::string huge = root + "/huge.txt", find = root + "/find.txt";
-    const std::uint64_t findSize = 200ull << 20;
-    writeText(huge, 1ull << 30, {});
-    writeText(find, findSize,
+    writeText(root + "/huge.txt", 1ull << 30, {});
+    writeText(root + "/find.txt", 200ull << 20,
               {{0.01, "Needle-Backward on this line"}, {0.99, "Needle-Forward on this line"}});
-
-    dos::setFrontend(&scripted);
-    scripted.onExhausted = [] {
-        std::printf("viewer: the program waited for a key:\n");
-        const std::uint8_t* cells = ui::screenCells();
-        for (int row = 0; row < 25; ++row) {
-            for (int column = 0; column < 80; ++column)
-                std::putchar(cells[(row * 80 + column) * 2]);
-            std::putchar('\n');
-        }
+    bench::scriptedFrontend().onExhausted = [] {
+        std::printf("viewer: a message box waited for a key\n");
         std::fflush(stdout);
         std::_Exit(1);
     };
-    setenv("ZLPC", "video=color", 1);
-    setenv("ZLDRIVES", ("C=" + root).c_str(), 1);
-    if (chdir(root.c_str()) != 0) return 1;
-    dos::startMachine();
-    dos::startDrives();
-    dos::startMemory();
-    config::settings = config::defaultSettings();
-    if (getenv("NOEMS")) config::settings.useEms = 0;
-    std::memcpy(config::liveColors, config::settings.colorColors, sizeof config::liveColors);
-    ui::setVideoSegment(dos::colorSegment);
     viewer::installViewerCommands();
-    filewin::current = filewin::initialWindow();
-    std::strcpy(filewin::current.path, "C:\\");
-    filewin::current.selectionAttributes = 0x40 | 0x20 | 0x10 | 0x01;
-    filewin::allocateEntryArea(filewin::current, 100);
-    filewin::mapEntryArea(filewin::current);
-    ui::statusOutput = true;
-
-    std::printf("viewer, median of runs; blocks in %s:\n",
-                config::settings.useEms ? "EMS pages" : "conventional memory");
-
-    pointAt("HUGE.TXT");
-    std::vector<double> ours, tail;
-    for (int round = 0; round < 15; ++round) {
-        auto start = Clock::now();
-        viewer::openViewer();
-        viewer::viewerMovement(runtime::key::End);
-        viewer::closeViewer();
-        ours.push_back(since(start));
-        tail.push_back(hostToolMs({"tail", "-c", "2048", huge}, root + "/out"));
-    }
-    report("1 GiB: open, top to end, close", median(ours), "tail -c 2048", median(tail));
-
-    pointAt("FIND.TXT");
-    struct Search {
-        const char* what;
-        const char* text;
-        bool backward;
-        bool caseMatch;
-    } searches[] = {
-        {"200 MB: find forward, 99 % in", "Needle-Forward", false, false},
-        {"200 MB: find forward, case match", "Needle-Forward", false, true},
-        {"200 MB: find backward from the end, 99 %", "Needle-Backward", true, false},
-        {"200 MB: find backward, case match", "Needle-Backward", true, true},
-    };
-    double worst = median(ours) / median(tail);
-    bool allFound = true;
-    for (const Search& search : searches) {
-        config::settings.caseMatch = search.caseMatch;
-        std::vector<double> times, grep;
-        for (int round = 0; round < 5; ++round) {
-            viewer::openViewer();
-            setFindString(search.text);
-            if (search.backward) viewer::viewerMovement(runtime::key::End);
-            auto start = Clock::now();
-            if (search.backward)
-                viewer::findBackward();
-            else
-                viewer::findForward();
-            times.push_back(since(start));
-            allFound &= viewer::view.viewFoundLine >= 0;
-            viewer::closeViewer();
-            grep.push_back(hostToolMs({"grep", "-F", "-b", search.text, find}, root + "/out"));
-        }
-        report(search.what, median(times), "grep -F -b", median(grep));
-        worst = std::max(worst, median(times) / median(grep));
-    }
-    std::printf("goal: within 2 times the host tool (worst ratio %.2f)%s\n", worst,
-                allFound ? "" : "; a string was not found!");
+    double worst = measure(root, true);
+    worst = std::max(worst, measure(root, false));
+    std::printf("goal: within 2 times the host tool (worst ratio %.2f)\n", worst);
     std::filesystem::remove_all(root);
     return 0;
 }

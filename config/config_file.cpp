@@ -24,11 +24,18 @@ std::string inDirectory(std::string_view directory, const char* name) {
     return path + name;
 }
 
-std::FILE* openJoined(std::string_view directory, const char* name, const char* mode) {
-    return dos::openStream(inDirectory(directory, name).c_str(), mode);
+std::FILE* openAt(std::string path, const char* mode, std::string* openedPath) {
+    std::FILE* file = dos::openStream(path.c_str(), mode);
+    if (file && openedPath) *openedPath = std::move(path);
+    return file;
 }
 
-std::FILE* searchPath(const char* name, const char* mode) {
+std::FILE* openJoined(std::string_view directory, const char* name, const char* mode,
+                      std::string* openedPath) {
+    return openAt(inDirectory(directory, name), mode, openedPath);
+}
+
+std::FILE* searchPath(const char* name, const char* mode, std::string* openedPath) {
     const char* path = dos::getEnv("PATH");
     if (!path) return nullptr;
     std::string_view rest = path;
@@ -38,18 +45,18 @@ std::FILE* searchPath(const char* name, const char* mode) {
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (entry.empty()) continue;
         if (inDirectory(entry, name).size() >= composedPathSize) continue;
-        if (std::FILE* file = openJoined(entry, name, mode)) return file;
+        if (std::FILE* file = openJoined(entry, name, mode, openedPath)) return file;
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::FILE* locateProgramFile(const char* name, const char* mode) {
+std::FILE* locateProgramFile(const char* name, const char* mode, std::string* openedPath) {
     if (const char* directory = dos::getEnv("ZLFILES"))
-        if (std::FILE* file = openJoined(directory, name, mode)) return file;
-    if (std::FILE* file = dos::openStream(name, mode)) return file;
-    return searchPath(name, mode);
+        if (std::FILE* file = openJoined(directory, name, mode, openedPath)) return file;
+    if (std::FILE* file = openAt(name, mode, openedPath)) return file;
+    return searchPath(name, mode, openedPath);
 }
 
 LoadResult loadSettings() {

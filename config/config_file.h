@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "config/settings.h"
 
@@ -17,8 +18,9 @@ constexpr std::size_t composedPathSize = 144;
 
 // Opens a file that belongs to the program: in the ZLFILES directory, then the
 // current directory, then each PATH directory in turn. The caller closes the
-// stream; nullptr when it opens nowhere (no message).
-std::FILE* locateProgramFile(const char* name, const char* mode);
+// stream; nullptr when it opens nowhere (no message). The path it opened by
+// goes to `openedPath` when one is given.
+std::FILE* locateProgramFile(const char* name, const char* mode, std::string* openedPath = nullptr);
 
 enum class LoadResult { Loaded, Unsupported, Missing };
 

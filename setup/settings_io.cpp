@@ -7,6 +7,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "dos/files.h"
+#include "dos/find.h"
 #include "filewin/file_window.h"
 #include "filewin/paths.h"
 #include "filewin/sorting.h"
@@ -36,6 +37,8 @@ std::uint8_t selectionAttributesFromSettings() {
     // clang-format on
 }
 
+}  // namespace
+
 void setStartupMarks() {
     std::memset(ui::sortMarks, 0, sizeof ui::sortMarks);
     ui::sortMarks[settings.sortKey] = 1;
@@ -44,8 +47,10 @@ void setStartupMarks() {
     if (settings.extraInfoMode != 0) ui::extraInfoMarks[settings.extraInfoMode - 1] = 1;
 }
 
+namespace {
+
 // Where ZL.CFG is to be created when none exists; nullptr when the user declines.
-std::FILE* createInNamedDirectory() {
+std::FILE* createInNamedDirectory(std::string& createdPath) {
     std::string prompt = std::string("Can't find ") + settingsFileName +
                          ", enter target directory (ENTER = current, ESC to quit):";
     std::string current = dos::currentDirectory();
@@ -55,7 +60,26 @@ std::FILE* createInNamedDirectory() {
     std::string path = filewin::joinPath(*answer, settingsFileName);
     std::FILE* file = dos::openStream(path.c_str(), "w+b");
     if (!file) ui::messageBox(0, 0, {"Can't open ", settingsFileName, " - parameters not written"});
+    createdPath = path;
     return file;
+}
+
+// The windows that show the directory of the file written list it at once,
+// as they would a copied file.
+void reportWrittenFile(const std::string& path) {
+    std::string directory, name;
+    std::string full = filewin::resolveTarget(dos::currentDirectory(), settingsFileName, path,
+                                              false, &directory, &name);
+    dos::FindRecord found;
+    if (full.empty() || !dos::findFirst(full.c_str(), dos::attrHidden | dos::attrSystem, found))
+        return;
+    filewin::FileEntry entry{};
+    std::memcpy(entry.name, found.name, sizeof entry.name);
+    entry.attributes = static_cast<std::uint8_t>(found.attributes & 0x3F);
+    entry.date = found.date;
+    entry.time = found.time;
+    entry.size = static_cast<std::int32_t>(found.size);
+    filewin::noteFileAdded(directory.c_str(), found.name, entry);
 }
 
 }  // namespace
@@ -87,11 +111,13 @@ void offerWriteSettings() {
 }
 
 void writeSettings() {
-    std::FILE* file = config::locateProgramFile(settingsFileName, "r+b");
-    if (!file) file = createInNamedDirectory();
+    std::string path;
+    std::FILE* file = config::locateProgramFile(settingsFileName, "r+b", &path);
+    if (!file) file = createInNamedDirectory(path);
     if (!file) return;
     if (!config::writeSettingsFile(file, ui::displayMode()))
         ui::messageBox(ui::withErrorText, 0, {"Error writing ", settingsFileName, ": "});
+    reportWrittenFile(path);
 }
 
 void installSettingsCommands() {

@@ -4,7 +4,9 @@
 
 #include "dos/bios.h"
 #include "dos/hooks.h"
+#include "exec/point_and_go.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
@@ -13,6 +15,7 @@
 #include "filewin/paths.h"
 #include "filewin/windows.h"
 #include "runtime/views.h"
+#include "setup/color_setup.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
@@ -72,9 +75,8 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window and the colour setup, of tagging (+, -, F2,
-// F5, F6) and of the user-defined keys reach these once their commands
-// exist; until then they are refused.
+// The keys of the tree window reach these once its commands exist; until
+// then they are refused.
 void notYetAvailable() {
     ui::errorBeep();
 }
@@ -91,7 +93,11 @@ void escapeKey() {
         ui::drawBar(ui::mainBar);
         return;
     }
-    if (views.colorSetupActive || views.treeActive) {
+    if (views.colorSetupActive) {
+        setup::leaveColorSetup();
+        return;
+    }
+    if (views.treeActive) {
         notYetAvailable();
         return;
     }
@@ -139,7 +145,7 @@ void dispatchKey(KeyCode key) {
             if (viewOtherThanFileWindow() || noEntries())
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::tagKey(key);
             return;
         case key::Enter:
             if (views.treeActive)
@@ -171,16 +177,18 @@ void dispatchKey(KeyCode key) {
             else if (views.anotherView)
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::moveToTagged(key == key::F5 ? 1 : -1);
             return;
         default:
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (views.treeActive || views.colorSetupActive)
+        if (views.treeActive)
             notYetAvailable();
         else if (views.viewerActive)
             viewer::viewerMovement(key);
+        else if (views.colorSetupActive)
+            setup::colorSetupKey(key);
         else
             filewin::moveCursor(key);
         return;
@@ -191,7 +199,7 @@ void dispatchKey(KeyCode key) {
             return;
         }
         ui::showStatus(0, "Working...");
-        notYetAvailable();
+        exec::userDefinedKey(key);
         return;
     }
     menuKeyOrBeep(key);

@@ -33,6 +33,9 @@ void setOutputPosition(int offset);
 ColorSlot selectColor(ColorSlot slot);  // gives the slot selected before
 ColorSlot currentColorSlot();
 void mixedColor(ColorSlot foreground, ColorSlot background);
+// An attribute of no ColorSlot (the colour setup's samples); the current
+// ColorSlot is not changed.
+void selectAttribute(std::uint8_t attribute);
 std::uint8_t currentAttribute();
 
 // ---- Writers (current attribute, from the output position) ----
@@ -44,7 +47,7 @@ void putCharAt(int row, int column, std::uint8_t character);
 void putRepeatedAt(int row, int column, std::uint8_t character, int count);
 void putTextInPlace(std::string_view text);  // the output position stays
 void putNumber(std::int16_t value, int width, char fill);
-void putLong(std::uint32_t value, int width, char fill);
+void putLong(std::uint64_t value, int width, char fill);
 void putField(std::string_view text, int width, char fill);
 void clearToEndOfLine();  // to column 79; the position stays
 void clearToColumn78();   // to column 78; the position stays
