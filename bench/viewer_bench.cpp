@@ -188,9 +188,11 @@ int main() {
     writeText(root + "/huge.txt", 1ull << 30, {});
     writeText(root + "/find.txt", 200ull << 20,
               {{0.01, "Needle-Backward on this line"}, {0.99, "Needle-Forward on this line"}});
+    static std::string files = root;  // gone however the run ends
     bench::scriptedFrontend().onExhausted = [] {
         std::printf("viewer: a message box waited for a key\n");
         std::fflush(stdout);
+        std::filesystem::remove_all(files);
         std::_Exit(1);
     };
     viewer::installViewerCommands();
