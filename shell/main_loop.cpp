@@ -16,6 +16,9 @@
 #include "filewin/windows.h"
 #include "runtime/views.h"
 #include "setup/color_setup.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_data.h"
+#include "tree/tree_window.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
@@ -75,12 +78,6 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window reach these once its commands exist; until
-// then they are refused.
-void notYetAvailable() {
-    ui::errorBeep();
-}
-
 bool viewOtherThanFileWindow() {
     return views.treeActive || views.viewerActive || views.colorSetupActive || views.anotherView;
 }
@@ -98,7 +95,8 @@ void escapeKey() {
         return;
     }
     if (views.treeActive) {
-        notYetAvailable();
+        tree::leaveTree();
+        ui::drawBar(ui::mainBar);
         return;
     }
     if (ui::menu.barState == 1) {
@@ -149,7 +147,7 @@ void dispatchKey(KeyCode key) {
             return;
         case key::Enter:
             if (views.treeActive)
-                notYetAvailable();
+                tree::treeLogin();
             else if (views.viewerActive)
                 viewer::nextPage();
             else if (views.colorSetupActive || views.anotherView)
@@ -159,8 +157,10 @@ void dispatchKey(KeyCode key) {
             return;
         case key::F3:
         case key::F4:
-            if (views.treeActive)
-                notYetAvailable();
+            if (views.treeActive && key == key::F3)
+                tree::treeMovement(key);
+            else if (views.treeActive)
+                tree::treeLogin();
             else if (views.anotherView)
                 ui::errorBeep();
             else if (key == key::F3)
@@ -184,7 +184,7 @@ void dispatchKey(KeyCode key) {
     }
     if (key >= key::Left && key <= key::End) {
         if (views.treeActive)
-            notYetAvailable();
+            tree::treeMovement(key);
         else if (views.viewerActive)
             viewer::viewerMovement(key);
         else if (views.colorSetupActive)

@@ -34,6 +34,7 @@
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
+#include "tree/tree_commands.h"
 #include "ui/box.h"
 #include "ui/help.h"
 #include "ui/menu.h"
@@ -146,6 +147,7 @@ void installCommands() {
     fileops::installFileDateCommands();
     fileops::installVolumeLabelCommand();
     fileops::installDosVerifyCommand();
+    tree::installTreeCommands();
     viewer::installViewerCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
     exec::installExecCommands();
