@@ -1,7 +1,6 @@
 #include "dos/ems.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <array>
 #include <vector>
@@ -21,9 +20,10 @@ struct Handle {
     std::vector<unsigned> pages;  // the manager's pages, in logical order
 };
 
-// The expanded memory lives in one memory file; each physical page of the
-// frame is a shared mapping of one logical page, so mapping changes what
-// the frame shows and a page keeps its contents while mapped elsewhere.
+// The expanded memory lives in one shared anonymous mapping; each physical
+// page of the frame is a second mapping of one of its pages, so mapping
+// changes what the frame shows and a page keeps its contents while mapped
+// elsewhere. No file backs it, so a limit on file sizes cannot touch it.
 struct Manager {
     bool started = false;
     bool present = false;
@@ -31,7 +31,7 @@ struct Manager {
     std::vector<bool> pageUsed;
     std::array<Handle, handleCount + 1> handles;  // handle 0 is the system's
     std::uint8_t* frame = nullptr;
-    int memoryFile = -1;
+    std::uint8_t* store = nullptr;
     std::uint8_t status = 0;
 };
 
@@ -57,32 +57,33 @@ bool validHandle(std::uint16_t handle) {
     return handle >= 1 && handle <= handleCount && manager.handles[handle].used;
 }
 
+std::uint8_t* mapAnonymous(std::size_t bytes, int sharing) {
+    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, sharing | MAP_ANONYMOUS, -1, 0);
+    return at == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(at);
+}
+
 }  // namespace
 
+// Without the memory for its pages there is no manager, as with ems=0.
 void startEms() {
     if (manager.frame) munmap(manager.frame, framePages * emsPageBytes);
-    if (manager.memoryFile >= 0) ::close(manager.memoryFile);
+    if (manager.store) munmap(manager.store, std::size_t{manager.totalPages} * emsPageBytes);
     manager = Manager{};
     manager.started = true;
     unsigned pages = pcConfig().emsKB / 16;
     if (pages == 0) return;
-    int file = memfd_create("zl-ems", MFD_CLOEXEC);
-    if (file < 0) return;
-    if (ftruncate(file, static_cast<off_t>(pages) * emsPageBytes) != 0) {
-        ::close(file);
-        return;
-    }
-    void* frame = mmap(nullptr, framePages * emsPageBytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (frame == MAP_FAILED) {
-        ::close(file);
+    std::uint8_t* store = mapAnonymous(std::size_t{pages} * emsPageBytes, MAP_SHARED);
+    if (!store) return;
+    std::uint8_t* frame = mapAnonymous(framePages * emsPageBytes, MAP_PRIVATE);
+    if (!frame) {
+        munmap(store, std::size_t{pages} * emsPageBytes);
         return;
     }
     manager.present = true;
     manager.totalPages = pages;
     manager.pageUsed.assign(pages, false);
-    manager.frame = static_cast<std::uint8_t*>(frame);
-    manager.memoryFile = file;
+    manager.frame = frame;
+    manager.store = store;
 }
 
 std::uint16_t emsDetect() {
@@ -129,10 +130,10 @@ bool emsMap(std::uint16_t handle, unsigned logicalPage, unsigned physicalPage) {
     if (physicalPage >= framePages) return refuse(emsBadPhysicalPage);
     const Handle& entry = manager.handles[handle];
     if (logicalPage >= entry.pages.size()) return refuse(emsBadLogicalPage);
+    // A remap of zero bytes of a shared mapping maps the same page again.
     void* at = manager.frame + physicalPage * emsPageBytes;
-    off_t offset = static_cast<off_t>(entry.pages[logicalPage]) * emsPageBytes;
-    if (mmap(at, emsPageBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, manager.memoryFile,
-             offset) == MAP_FAILED)
+    void* page = manager.store + std::size_t{entry.pages[logicalPage]} * emsPageBytes;
+    if (mremap(page, 0, emsPageBytes, MREMAP_MAYMOVE | MREMAP_FIXED, at) == MAP_FAILED)
         return refuse(0x80);
     return true;
 }
