@@ -1,6 +1,7 @@
 #include "dos/bios.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@ struct KeyboardState {
     std::deque<Keystroke> buffer;
     bool scanPending = false;
     std::uint8_t pendingScan = 0;
+    bool fullBeepDue = true;  // no key dropped since the buffer was last empty
 };
 
 struct TimerState {
@@ -49,6 +51,9 @@ CriticalErrorHandler criticalHandler = nullptr;
 Frontend* currentFrontend = nullptr;
 ExitRequestHandler exitRequestHandler = nullptr;
 std::uint64_t lastPresentMs = 0;
+std::uint64_t lastLookMs = 0;
+// How often long work lets the keyboard and the signals from outside in.
+constexpr std::uint64_t lookIntervalMs = 20;
 
 int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
 int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
@@ -79,6 +84,9 @@ bool hasFrontend() { return currentFrontend != nullptr; }
 void maybePresent() {
     if (!currentFrontend) return;
     std::uint64_t now = currentFrontend->monotonicMs();
+    if (now - lastLookMs < lookIntervalMs) return;
+    lastLookMs = now;
+    currentFrontend->takeArrivals();
     if (now - lastPresentMs < 50) return;
     lastPresentMs = now;
     currentFrontend->present();
@@ -146,6 +154,7 @@ std::uint8_t readKey() {
     while (keyboard.buffer.empty()) currentFrontend->waitInput(-1);
     Keystroke key = keyboard.buffer.front();
     keyboard.buffer.pop_front();
+    if (keyboard.buffer.empty()) keyboard.fullBeepDue = true;
     if (key.character == 0) {
         keyboard.scanPending = true;
         keyboard.pendingScan = key.scan;
@@ -154,16 +163,26 @@ std::uint8_t readKey() {
 }
 
 std::uint8_t keyWaiting() {
+    if (currentFrontend) currentFrontend->waitInput(0);
     if (keyboard.scanPending) return 0;
-    if (keyboard.buffer.empty() && currentFrontend) currentFrontend->waitInput(0);
     return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
 }
 
-void pushKeystroke(Keystroke key) { keyboard.buffer.push_back(key); }
+void pushKeystroke(Keystroke key) {
+    if (keyboard.buffer.size() < keyboardBufferKeys) {
+        keyboard.buffer.push_back(key);
+        return;
+    }
+    if (!keyboard.fullBeepDue || !currentFrontend) return;
+    keyboard.fullBeepDue = false;
+    if (timer.sounding) return;  // the speaker is the program's just now
+    currentFrontend->speakerOn(keyboardFullHertz);
+    currentFrontend->speakerOff();
+}
 
 void ctrlBreak() {
     if (InterruptHandler handler = vectors[0x1B]) handler();
-    keyboard.buffer.push_back({0, 0});
+    pushKeystroke({0, 0});
 }
 
 void outPort(std::uint16_t port, std::uint8_t value) {
@@ -254,6 +273,9 @@ void exitRequested(int signal) {
 }
 
 void startMachine() {
+    // A write beyond a file-size limit fails with EFBIG, as a full disk does,
+    // instead of ending the program (children get the default back).
+    std::signal(SIGXFSZ, SIG_IGN);
     PcConfig& config = pcConfig();
     config = PcConfig{};
     if (const char* text = std::getenv("ZLPC")) {

@@ -256,6 +256,13 @@ std::vector<Key> text(std::string_view s) {
     return out;
 }
 
+std::vector<Key> paste(std::string_view s) {
+    std::vector<Key> out = text(s);
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        out[i].withNext = true;
+    return out;
+}
+
 Key key(runtime::KeyCode code) {
     if (code < 128) return Key{static_cast<std::uint8_t>(code), 0};
     for (int scan = 16; scan <= 113; ++scan)

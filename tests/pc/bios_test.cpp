@@ -8,6 +8,7 @@
 
 #include "dos/hooks.h"
 #include "harness/scenario.h"
+#include "runtime/keys.h"
 #include "shell/shell.h"
 
 namespace {
@@ -94,6 +95,52 @@ TEST(Hooks, CountBreaksAndGiveTheEarlierHandlersBack) {
     dos::removeHooks();
     EXPECT_EQ(dos::getVector(0x1B), earlierBreakHandler);
     dos::breakCounter = 0;
+}
+
+// A paste reaches the program as the PC's keyboard would take it: 15 keys
+// fit in the buffer, the rest of the burst is dropped with one short beep,
+// and the program answers the next key at once. In the speed search every
+// key kept is refused with the error beep; in the input box the field takes
+// them; a second burst after the buffer emptied beeps again.
+TEST(KeyboardBuffer, APasteIsCutToFifteenKeysWithOneBeep) {
+    namespace k = runtime::key;
+    using zltest::key;
+    using zltest::keys;
+    using zltest::paste;
+    const std::string letters(10000, 'q');
+    const zltest::Tone fullBeep{dos::keyboardFullHertz, 0};
+    struct Case {
+        const char* what;
+        std::vector<zltest::Key> script;
+        long errorBeeps;
+        long fullBeeps;
+        const char* shown;  // at the end, after the key that follows the paste
+    };
+    const Case cases[] = {
+        {"speed search", keys(" ", "=", paste(letters), key(k::Esc)), 15, 1, "Ready!"},
+        {"input box", keys(" ", key(k::AltL), paste(std::string(10000, 'a')), key(k::Esc)), 0, 1,
+         "Ready!"},
+        {"two bursts", keys(" ", "=", paste(std::string(20, 'q')), paste(std::string(20, 'q'))), 30,
+         2, "Find File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zltest::Scenario s;
+        s.files["c/A.TXT"] = "a";
+        s.keys = c.script;
+        const zltest::Result r = zltest::runScenario(s);
+        EXPECT_EQ(zltest::countBeeps(r), c.errorBeeps);
+        EXPECT_EQ(zltest::countTones(r, fullBeep), c.fullBeeps);
+        EXPECT_TRUE(r.last().contains(c.shown));
+        // What the field showed: the 15 letters and no more.
+        bool fifteen = false, more = false;
+        for (const zltest::Snapshot& screen : r.screens) {
+            fifteen = fifteen || screen.contains(std::string(15, 'a'));
+            more = more || screen.contains(std::string(16, 'a'));
+        }
+        EXPECT_EQ(fifteen, std::string(c.what) == "input box");
+        EXPECT_FALSE(more);
+    }
 }
 
 }  // namespace

@@ -258,6 +258,17 @@ TEST_F(BoxTest, InterruptPollStopsOnlyWhenAskedAndNotDenied) {
     ASSERT_EQ(waits().size(), 1u);
     EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
 
+    // Keys typed during the work wait in the buffer; a Ctrl-Break that comes
+    // after them is counted all the same, and the next poll asks.
+    uitest::startWith({typeAhead(text("a")[0])});
+    dos::installHooks();
+    EXPECT_EQ(dos::keyWaiting(), 'a');
+    zltest::addKeys(keys(typeAhead(ctrlBreakKey()), "y"));
+    EXPECT_EQ(ui::interruptPoll(), 1);
+    dos::removeHooks();
+    ASSERT_EQ(waits().size(), 1u);
+    EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
+
     // A key other than the three is left for whoever reads next.
     uitest::startWith({typeAhead(text("a")[0])});
     EXPECT_EQ(ui::interruptPoll(), 0);
