@@ -1,6 +1,7 @@
 #include "dos/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -221,9 +222,14 @@ int readAllAt(int fd, std::vector<std::uint8_t>& bytes, std::size_t size) {
 // file-size limit stops the rewrite before an old byte is touched; should the
 // overwrite itself fail, the old bytes go back.
 int overwrite(int fd, const std::vector<std::uint8_t>& old, Bytes bytes, int drive) {
-    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+    if (!bytes.empty() &&
+        fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        bytes.size() > limit.rlim_cur)
+        return EFBIG;  // the limit holds for overwritten bytes too
     std::size_t head = std::min(old.size(), bytes.size());
     if (bytes.size() > old.size()) {
         if (int error = writeAllAt(fd, bytes.subspan(head), static_cast<off_t>(head), drive)) {

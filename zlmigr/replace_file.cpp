@@ -1,6 +1,7 @@
 #include "zlmigr/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -138,6 +139,10 @@ int overwrite(int fd, const Bytes& old, std::span<const std::uint8_t> bytes) {
     if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        bytes.size() > limit.rlim_cur)
+        return EFBIG;  // the limit holds for overwritten bytes too
     const std::size_t head = std::min(old.size(), bytes.size());
     if (bytes.size() > old.size()) {
         int error = writeAllAt(fd, bytes.subspan(head), static_cast<off_t>(head));

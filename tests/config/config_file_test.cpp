@@ -292,27 +292,43 @@ std::vector<std::string> entriesOf(const std::string& directory) {
 TEST(SettingsFile, AFailedWriteLeavesTheFileWholeAndSaysWhy) {
     struct Case {
         const char* what;
-        std::function<void()> fault;
+        std::function<void(const std::string& c)> fault;
         std::string message;
     };
+    auto limitFileSizes = [] {
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
     const Case cases[] = {
-        {"file-size limit below the record",
-         [] {
-             const rlimit limit{1024, 1024};
-             setrlimit(RLIMIT_FSIZE, &limit);
+        {"file-size limit below the record", [&](const std::string&) { limitFileSizes(); },
+         "Error writing ZL.CFG: File too large"},
+        {"renaming refused",
+         [](const std::string&) { dos::injectFault(dos::HostCall::Rename, EPERM); },
+         "Error writing ZL.CFG: Operation not permitted"},
+        {"flushing fails",
+         [](const std::string&) { dos::injectFault(dos::HostCall::Write, EDQUOT, 1, 1); },
+         "Error writing ZL.CFG: Disk quota exceeded"},
+        {"in place, under a file-size limit",
+         [&](const std::string& c) {
+             // Another user may write the file, but not in its directory.
+             chown((c + "/ZL.CFG").c_str(), 0, 0);
+             chmod((c + "/ZL.CFG").c_str(), 0666);
+             chmod(c.c_str(), 0755);
+             limitFileSizes();
+             if (setgid(65534) != 0 || setuid(65534) != 0) std::_Exit(126);
          },
          "Error writing ZL.CFG: File too large"},
-        {"renaming refused", [] { dos::injectFault(dos::HostCall::Rename, EPERM); },
-         "Error writing ZL.CFG: Operation not permitted"},
-        {"flushing fails", [] { dos::injectFault(dos::HostCall::Write, EDQUOT, 1, 1); },
-         "Error writing ZL.CFG: Disk quota exceeded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (std::string(c.what).rfind("in place", 0) == 0 && geteuid() != 0) continue;
         zltest::Scenario s;
         s.files["c/ZL.CFG"] = imageOf(distinctRecord(8));
         s.args = {"/C"};  // the record written differs from the file's
-        s.setup = [&c](const std::string&) { c.fault(); };
+        s.setup = [&c](const std::string& root) {
+            chmod(root.c_str(), 0755);
+            c.fault(root + "/c");
+        };
         s.keys = writeSetup;
         auto result = zltest::runScenario(s);
         EXPECT_TRUE(result.last().contains(c.message)) << result.last().text();
