@@ -18,6 +18,7 @@
 //                    "work interrupted"
 //   C                computes for two minutes without a look at its input:
 //                    row 23 says "computing"
+//   O                overflows its stack
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,15 @@ void work() {
             workDone = step;
     }
     put(23, 0, breakCount != before ? "work interrupted" : "work done       ");
+}
+
+// Each call keeps a frame the compiler cannot fold away.
+volatile bool endless = true;
+int overflow(int depth) {
+    if (!endless) return 0;
+    volatile char frame[1024];
+    frame[depth % sizeof frame] = static_cast<char>(depth);
+    return overflow(depth + 1) + frame[0];
 }
 
 void compute() {
@@ -134,6 +144,7 @@ int main(int argc, char** argv) {
         }
         if (code == 'W') work();
         if (code == 'C') compute();
+        if (code == 'O') overflow(0);
         quitRun = code == 'q' ? quitRun + 1 : 0;
         if (quitRun == 3) dos::terminate(0);
     }

@@ -223,6 +223,7 @@ TEST(TerminalRestore, EveryWayOut) {
         {"SIGHUP",   "",                 [](KeyEcho& e) { e.signal("HUP"); },       129},
         {"abort",    "--abort-on-bang",  [](KeyEcho& e) { e.tmux.keys("!"); },      134},
         {"SIGSEGV",  "",                 [](KeyEcho& e) { e.signal("SEGV"); },      139},
+        {"stack overflow", "",           [](KeyEcho& e) { e.tmux.keys("O"); },      139},
         {"SIGINT without a Ctrl-Break hook", "--no-break-hook",
                                          [](KeyEcho& e) { e.signal("INT"); },       130},
         // Every other signal whose default ends a process.
