@@ -177,6 +177,13 @@ void installSignalHandlers() {
         sigaction(signal, &action, nullptr);
 }
 
+// The terminal is gone (end of input, a read error): as a hang-up.
+void terminalGone() {
+    if (pendingExitSignal == 0) pendingExitSignal = SIGHUP;
+    leaving = true;
+    exitRequested(SIGHUP);
+}
+
 void drainWakePipe() {
     char buffer[64];
     while (wakePipe[0] >= 0 && read(wakePipe[0], buffer, sizeof buffer) > 0) {
@@ -545,7 +552,7 @@ void TerminalFrontend::readInput() {
     char buffer[4096];
     ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) exitRequested(SIGHUP);  // the terminal is gone
+    if (n <= 0) terminalGone();
     input_.append(buffer, static_cast<std::size_t>(n));
     inputSinceMs_ = steadyMs();
 }
@@ -602,7 +609,7 @@ void TerminalFrontend::waitInput(int timeoutMs) {
             readInput();
             continue;
         }
-        if (failed) exitRequested(SIGHUP);
+        if (failed) terminalGone();
         if (timeoutMs >= 0 && steadyMs() - start >= std::uint64_t(timeoutMs) && input_.empty())
             return;
         if (timeoutMs == 0) return;
@@ -731,8 +738,14 @@ bool TerminalFrontend::hasColors() {
     return colorsKnown_ == 1;
 }
 
+// Asked to end from outside, the process ends without the work of exit()
+// (static destructors, the sanitizers' leak check), which can hold up its end.
 void TerminalFrontend::shutdown(int exitCode) {
     restoreTerminal();
+    if (pendingExitSignal != 0) {
+        std::fflush(nullptr);
+        _exit(exitCode);
+    }
     std::exit(exitCode);
 }
 
