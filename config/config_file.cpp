@@ -25,13 +25,18 @@ std::string inDirectory(std::string_view directory, const char* name) {
     return path + name;
 }
 
-std::FILE* openAt(const std::string& path, const char* mode, std::string* found) {
+std::FILE* openAt(std::string path, const char* mode, std::string* openedPath) {
     std::FILE* file = dos::openStream(path.c_str(), mode);
-    if (file && found) *found = path;
+    if (file && openedPath) *openedPath = std::move(path);
     return file;
 }
 
-std::FILE* searchPath(const char* name, const char* mode, std::string* found) {
+std::FILE* openJoined(std::string_view directory, const char* name, const char* mode,
+                      std::string* openedPath) {
+    return openAt(inDirectory(directory, name), mode, openedPath);
+}
+
+std::FILE* searchPath(const char* name, const char* mode, std::string* openedPath) {
     const char* path = dos::getEnv("PATH");
     if (!path) return nullptr;
     std::string_view rest = path;
@@ -40,18 +45,10 @@ std::FILE* searchPath(const char* name, const char* mode, std::string* found) {
         std::string_view entry = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (entry.empty()) continue;
-        std::string joined = inDirectory(entry, name);
-        if (joined.size() >= composedPathSize) continue;
-        if (std::FILE* file = openAt(joined, mode, found)) return file;
+        if (inDirectory(entry, name).size() >= composedPathSize) continue;
+        if (std::FILE* file = openJoined(entry, name, mode, openedPath)) return file;
     }
     return nullptr;
-}
-
-std::FILE* search(const char* name, const char* mode, std::string* found) {
-    if (const char* directory = dos::getEnv("ZLFILES"))
-        if (std::FILE* file = openAt(inDirectory(directory, name), mode, found)) return file;
-    if (std::FILE* file = openAt(name, mode, found)) return file;
-    return searchPath(name, mode, found);
 }
 
 // The whole file, or nothing when it cannot be read.
@@ -78,17 +75,11 @@ std::string beside(const std::string& path, const char* name) {
 
 }  // namespace
 
-std::FILE* locateProgramFile(const char* name, const char* mode) {
-    return search(name, mode, nullptr);
-}
-
-std::string locateProgramPath(const char* name, const char* mode) {
-    std::string found;
-    if (std::FILE* file = search(name, mode, &found)) {
-        std::fclose(file);
-        return found;
-    }
-    return {};
+std::FILE* locateProgramFile(const char* name, const char* mode, std::string* openedPath) {
+    if (const char* directory = dos::getEnv("ZLFILES"))
+        if (std::FILE* file = openJoined(directory, name, mode, openedPath)) return file;
+    if (std::FILE* file = openAt(name, mode, openedPath)) return file;
+    return searchPath(name, mode, openedPath);
 }
 
 LoadResult loadSettings() {
@@ -117,6 +108,7 @@ SettingsWrite writeSettingsFile(const std::string& path, int displayMode) {
             return result;
         }
         result.keptOld = true;
+        result.keptPath = kept;
     }
     std::memcpy(displayColors(displayMode), liveColors, sizeof liveColors);
     settings.version = settingsVersion;

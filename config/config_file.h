@@ -18,11 +18,9 @@ constexpr std::size_t composedPathSize = 144;
 
 // Opens a file that belongs to the program: in the ZLFILES directory, then the
 // current directory, then each PATH directory in turn. The caller closes the
-// stream; nullptr when it opens nowhere (no message).
-std::FILE* locateProgramFile(const char* name, const char* mode);
-// The same search: the DOS path where the file opens with `mode` (it is
-// closed again), or an empty text.
-std::string locateProgramPath(const char* name, const char* mode);
+// stream; nullptr when it opens nowhere (no message). The path it opened by
+// goes to `openedPath` when one is given.
+std::FILE* locateProgramFile(const char* name, const char* mode, std::string* openedPath = nullptr);
 
 // Where a ZL.CFG that start-up would refuse is kept when a record is written
 // over it: beside it under this name.
@@ -54,6 +52,7 @@ std::uint8_t* displayColors(int displayMode);
 
 struct SettingsWrite {
     bool keptOld = false;  // the file there was one start-up refuses: now ZL.OLD
+    std::string keptPath;  // the DOS path of ZL.OLD
     int keepError = 0;     // errno of keeping it: then nothing was written
     int writeError = 0;    // errno of writing the record: the file is as it was
 };

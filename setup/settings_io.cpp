@@ -8,6 +8,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "dos/files.h"
+#include "dos/find.h"
 #include "filewin/file_window.h"
 #include "filewin/paths.h"
 #include "filewin/sorting.h"
@@ -37,6 +38,8 @@ std::uint8_t selectionAttributesFromSettings() {
     // clang-format on
 }
 
+}  // namespace
+
 void setStartupMarks() {
     std::memset(ui::sortMarks, 0, sizeof ui::sortMarks);
     ui::sortMarks[settings.sortKey] = 1;
@@ -44,6 +47,8 @@ void setStartupMarks() {
     std::memset(ui::extraInfoMarks, 0, sizeof ui::extraInfoMarks);
     if (settings.extraInfoMode != 0) ui::extraInfoMarks[settings.extraInfoMode - 1] = 1;
 }
+
+namespace {
 
 // Where ZL.CFG is to be created when none exists; empty when the user declines.
 std::string pathInNamedDirectory() {
@@ -69,6 +74,24 @@ void reportWrite(const config::SettingsWrite& result, bool found) {
         ui::messageBox(ui::withErrorText, 0, {"Error writing ", settingsFileName, ": "});
     if (result.keptOld)
         ui::messageBox(0, 0, {"Unsupported ", settingsFileName, " kept as ", keptSettingsFileName});
+}
+
+// The windows that show the directory of the file written list it at once,
+// as they would a copied file.
+void reportWrittenFile(const std::string& path) {
+    std::string directory, name;
+    std::string full = filewin::resolveTarget(dos::currentDirectory(), settingsFileName, path,
+                                              false, &directory, &name);
+    dos::FindRecord found;
+    if (full.empty() || !dos::findFirst(full.c_str(), dos::attrHidden | dos::attrSystem, found))
+        return;
+    filewin::FileEntry entry{};
+    std::memcpy(entry.name, found.name, sizeof entry.name);
+    entry.attributes = static_cast<std::uint8_t>(found.attributes & 0x3F);
+    entry.date = found.date;
+    entry.time = found.time;
+    entry.size = static_cast<std::int32_t>(found.size);
+    filewin::noteFileAdded(directory.c_str(), found.name, entry);
 }
 
 }  // namespace
@@ -100,11 +123,16 @@ void offerWriteSettings() {
 }
 
 void writeSettings() {
-    std::string path = config::locateProgramPath(settingsFileName, "r+b");
-    bool found = !path.empty();
+    std::string path;
+    std::FILE* file = config::locateProgramFile(settingsFileName, "r+b", &path);
+    bool found = file != nullptr;
+    if (file) std::fclose(file);
     if (!found) path = pathInNamedDirectory();
     if (path.empty()) return;
-    reportWrite(config::writeSettingsFile(path, ui::displayMode()), found);
+    config::SettingsWrite result = config::writeSettingsFile(path, ui::displayMode());
+    if (result.keptOld) reportWrittenFile(result.keptPath);
+    if (result.keepError == 0 && result.writeError == 0) reportWrittenFile(path);
+    reportWrite(result, found);
 }
 
 void installSettingsCommands() {

@@ -4,7 +4,9 @@
 
 #include "dos/bios.h"
 #include "dos/hooks.h"
+#include "exec/point_and_go.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
@@ -13,6 +15,10 @@
 #include "filewin/paths.h"
 #include "filewin/windows.h"
 #include "runtime/views.h"
+#include "setup/color_setup.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_data.h"
+#include "tree/tree_window.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
@@ -68,8 +74,7 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window, the viewer and the colour setup, of tagging
-// (+, -, F2, F5, F6) and of the user-defined keys reach these once their
+// The keys of the viewer reach these once its
 // commands exist; until then they are refused.
 void notYetAvailable() {
     ui::errorBeep();
@@ -82,8 +87,17 @@ bool viewOtherThanFileWindow() {
 // Esc: the open view closes, else the bar's selection ends, else the program
 // ends without a question.
 void escapeKey() {
-    if (views.viewerActive || views.colorSetupActive || views.treeActive) {
+    if (views.viewerActive) {
         notYetAvailable();
+        return;
+    }
+    if (views.colorSetupActive) {
+        setup::leaveColorSetup();
+        return;
+    }
+    if (views.treeActive) {
+        tree::leaveTree();
+        ui::drawBar(ui::mainBar);
         return;
     }
     if (ui::menu.barState == 1) {
@@ -130,10 +144,12 @@ void dispatchKey(KeyCode key) {
             if (viewOtherThanFileWindow() || noEntries())
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::tagKey(key);
             return;
         case key::Enter:
-            if (views.treeActive || views.viewerActive)
+            if (views.treeActive)
+                tree::treeLogin();
+            else if (views.viewerActive)
                 notYetAvailable();
             else if (views.colorSetupActive || views.anotherView)
                 ui::errorBeep();
@@ -142,8 +158,10 @@ void dispatchKey(KeyCode key) {
             return;
         case key::F3:
         case key::F4:
-            if (views.treeActive)
-                notYetAvailable();
+            if (views.treeActive && key == key::F3)
+                tree::treeMovement(key);
+            else if (views.treeActive)
+                tree::treeLogin();
             else if (views.anotherView)
                 ui::errorBeep();
             else if (key == key::F3)
@@ -158,14 +176,18 @@ void dispatchKey(KeyCode key) {
             else if (views.anotherView)
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::moveToTagged(key == key::F5 ? 1 : -1);
             return;
         default:
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (views.treeActive || views.viewerActive || views.colorSetupActive)
+        if (views.treeActive)
+            tree::treeMovement(key);
+        else if (views.viewerActive)
             notYetAvailable();
+        else if (views.colorSetupActive)
+            setup::colorSetupKey(key);
         else
             filewin::moveCursor(key);
         return;
@@ -176,7 +198,7 @@ void dispatchKey(KeyCode key) {
             return;
         }
         ui::showStatus(0, "Working...");
-        notYetAvailable();
+        exec::userDefinedKey(key);
         return;
     }
     menuKeyOrBeep(key);

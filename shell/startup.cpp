@@ -13,7 +13,13 @@
 #include "dos/files.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
+#include "exec/run_command.h"
+#include "fileops/attributes.h"
+#include "fileops/dos_verify.h"
+#include "fileops/file_dates.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
+#include "fileops/volume_label.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
 #include "filewin/drive_info.h"
@@ -24,9 +30,11 @@
 #include "runtime/heap.h"
 #include "runtime/keys.h"
 #include "setup/settings_io.h"
+#include "setup/setup_menu.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
+#include "tree/tree_commands.h"
 #include "ui/box.h"
 #include "ui/help.h"
 #include "ui/menu.h"
@@ -130,9 +138,17 @@ void waitForStartKey() {
 void installCommands() {
     ui::installHelp();
     setup::installSettingsCommands();
+    setup::installSetupCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    fileops::installTaggingCommands();
+    fileops::installAttributeCommands();
+    fileops::installFileDateCommands();
+    fileops::installVolumeLabelCommand();
+    fileops::installDosVerifyCommand();
+    tree::installTreeCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
+    exec::installExecCommands();
 }
 
 // The first window's selection mask from /M, and its entry area; without an

@@ -102,6 +102,10 @@ void mixedColor(ColorSlot foreground, ColorSlot background) {
                                                  (config::liveColors[background] & 0x70));
 }
 
+void selectAttribute(std::uint8_t attribute) {
+    screen.attribute = attribute;
+}
+
 std::uint8_t currentAttribute() {
     return screen.attribute;
 }

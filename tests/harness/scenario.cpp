@@ -27,19 +27,6 @@ namespace zltest {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 Snapshot snapshotOf(const std::uint8_t* cells) {
     Snapshot s;
     for (int r = 0; r < 25; ++r) {
@@ -47,7 +34,7 @@ Snapshot snapshotOf(const std::uint8_t* cells) {
             std::uint8_t ch = cells[r * 160 + c * 2];
             s.characters[r][c] = ch;
             s.attributes[r][c] = cells[r * 160 + c * 2 + 1];
-            appendUtf8(s.rows[r], dos::cp437ToUnicode(ch));
+            dos::appendUtf8(s.rows[r], dos::cp437ToUnicode(ch));
         }
     }
     dos::CursorInfo cursor = dos::readCursor(0);
@@ -146,7 +133,7 @@ void readLog(std::istream& in, Result& result) {
                 s.characters[r] = chars[r];
                 s.attributes[r] = attrs[r];
                 for (int c = 0; c < 80; ++c)
-                    appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
+                    dos::appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
             }
             readValue(in, s.cursorRow);
             readValue(in, s.cursorColumn);
