@@ -29,8 +29,22 @@ struct VideoState {
     int cursorEnd = 7;
 };
 
+// A keystroke that finds the buffer full waits among the arriving ones, as
+// if it were still being typed, and goes in as room appears; one that has
+// waited longer than this does not fit and is dropped. Keys pasted into the
+// terminal come all at once: they pass while the program takes them as fast
+// as they come, and only a flood it cannot keep up with is cut.
+constexpr std::uint64_t keystrokeWaitLimitMs = 500;
+constexpr std::size_t arrivingLimit = 4096;
+
+struct Arriving {
+    Keystroke key;
+    std::uint64_t sinceMs;
+};
+
 struct KeyboardState {
     std::deque<Keystroke> buffer;
+    std::deque<Arriving> arriving;
     bool scanPending = false;
     std::uint8_t pendingScan = 0;
     bool fullBeepDue = true;  // no key dropped since the buffer was last empty
@@ -62,6 +76,29 @@ void blankScreen(std::uint8_t* cells) {
     for (int i = 0; i < screenBytes; i += 2) {
         cells[i] = ' ';
         cells[i + 1] = 0x07;
+    }
+}
+
+// The first key dropped since the buffer was last empty sounds the short
+// beep; the others of the burst go silently.
+void dropKeystroke() {
+    if (!keyboard.fullBeepDue || !currentFrontend) return;
+    keyboard.fullBeepDue = false;
+    if (timer.sounding) return;  // the speaker is the program's just now
+    currentFrontend->speakerOn(keyboardFullHertz);
+    currentFrontend->speakerOff();
+}
+
+void admitArriving() {
+    std::uint64_t now = currentFrontend ? currentFrontend->monotonicMs() : 0;
+    while (!keyboard.arriving.empty() &&
+           now - keyboard.arriving.front().sinceMs > keystrokeWaitLimitMs) {
+        keyboard.arriving.pop_front();
+        dropKeystroke();
+    }
+    while (!keyboard.arriving.empty() && keyboard.buffer.size() < keyboardBufferKeys) {
+        keyboard.buffer.push_back(keyboard.arriving.front().key);
+        keyboard.arriving.pop_front();
     }
 }
 
@@ -154,6 +191,7 @@ std::uint8_t readKey() {
     while (keyboard.buffer.empty()) currentFrontend->waitInput(-1);
     Keystroke key = keyboard.buffer.front();
     keyboard.buffer.pop_front();
+    admitArriving();
     if (keyboard.buffer.empty()) keyboard.fullBeepDue = true;
     if (key.character == 0) {
         keyboard.scanPending = true;
@@ -164,20 +202,18 @@ std::uint8_t readKey() {
 
 std::uint8_t keyWaiting() {
     if (currentFrontend) currentFrontend->waitInput(0);
+    admitArriving();
     if (keyboard.scanPending) return 0;
     return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
 }
 
 void pushKeystroke(Keystroke key) {
-    if (keyboard.buffer.size() < keyboardBufferKeys) {
-        keyboard.buffer.push_back(key);
+    if (keyboard.arriving.size() >= arrivingLimit) {
+        dropKeystroke();
         return;
     }
-    if (!keyboard.fullBeepDue || !currentFrontend) return;
-    keyboard.fullBeepDue = false;
-    if (timer.sounding) return;  // the speaker is the program's just now
-    currentFrontend->speakerOn(keyboardFullHertz);
-    currentFrontend->speakerOff();
+    keyboard.arriving.push_back({key, currentFrontend ? currentFrontend->monotonicMs() : 0});
+    admitArriving();
 }
 
 void ctrlBreak() {

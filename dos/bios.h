@@ -69,8 +69,10 @@ std::uint8_t readKey();
 std::uint8_t keyWaiting();
 
 // Frontend side: a typed key enters the BIOS buffer. When the buffer is
-// full the key is dropped; the first key dropped after the buffer was last
-// empty sounds the short beep, the others of the burst do not.
+// full the key waits as if still being typed and goes in as the program
+// makes room; when no room comes within half a second it is dropped. The
+// first key dropped after the buffer was last empty sounds the short beep,
+// the others of the burst do not.
 void pushKeystroke(Keystroke key);
 // Frontend side: Ctrl-Break, the 1Bh vector runs and (0, 0) enters the buffer.
 void ctrlBreak();

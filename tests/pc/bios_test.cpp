@@ -97,31 +97,38 @@ TEST(Hooks, CountBreaksAndGiveTheEarlierHandlersBack) {
     dos::breakCounter = 0;
 }
 
-// A paste reaches the program as the PC's keyboard would take it: 15 keys
-// fit in the buffer, the rest of the burst is dropped with one short beep,
-// and the program answers the next key at once. In the speed search every
-// key kept is refused with the error beep; in the input box the field takes
-// them; a second burst after the buffer emptied beeps again.
-TEST(KeyboardBuffer, APasteIsCutToFifteenKeysWithOneBeep) {
+// A paste reaches the program as the PC's keyboard would take keys typed
+// that fast: 15 wait in the buffer, the others go in as the program makes
+// room, and those that find no room within half a second are dropped with
+// one short beep, so that the key typed after the paste is answered soon.
+// The speed search refuses every key with the error beep and takes a few
+// beyond the 15; the input box takes keys as fast as they come, so a paste
+// that fits is whole, and a long one fills the field, the buffer's 15 keys
+// refused after it; a second burst after the buffer emptied beeps again.
+TEST(KeyboardBuffer, APasteTheProgramCannotKeepUpWithIsCutWithOneBeep) {
     namespace k = runtime::key;
     using zltest::key;
     using zltest::keys;
     using zltest::paste;
-    const std::string letters(10000, 'q');
     const zltest::Tone fullBeep{dos::keyboardFullHertz, 0};
+    const std::string command = "stty -g > ../modes.child; read line; echo got:$line";
     struct Case {
         const char* what;
         std::vector<zltest::Key> script;
-        long errorBeeps;
+        long fewestErrorBeeps, mostErrorBeeps;
         long fullBeeps;
+        std::string field;  // what an input box shows, whole
         const char* shown;  // at the end, after the key that follows the paste
     };
     const Case cases[] = {
-        {"speed search", keys(" ", "=", paste(letters), key(k::Esc)), 15, 1, "Ready!"},
-        {"input box", keys(" ", key(k::AltL), paste(std::string(10000, 'a')), key(k::Esc)), 0, 1,
+        {"speed search", keys(" ", "=", paste(std::string(10000, 'q')), key(k::Esc)), 15, 18, 1, "",
          "Ready!"},
+        {"input box, long paste", keys(" ", key(k::AltL), paste(std::string(10000, 'a')), "\x1b"),
+         15, 18, 1, std::string(76, 'a'), "Ready!"},
+        {"input box, paste that fits", keys(" ", key(k::AltL), paste(command), "\x1b"), 0, 0, 0,
+         command, "Ready!"},
         {"two bursts", keys(" ", "=", paste(std::string(20, 'q')), paste(std::string(20, 'q'))), 30,
-         2, "Find File"},
+         36, 2, "", "Find File"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,17 +136,15 @@ TEST(KeyboardBuffer, APasteIsCutToFifteenKeysWithOneBeep) {
         s.files["c/A.TXT"] = "a";
         s.keys = c.script;
         const zltest::Result r = zltest::runScenario(s);
-        EXPECT_EQ(zltest::countBeeps(r), c.errorBeeps);
+        EXPECT_GE(zltest::countBeeps(r), c.fewestErrorBeeps);
+        EXPECT_LE(zltest::countBeeps(r), c.mostErrorBeeps);
         EXPECT_EQ(zltest::countTones(r, fullBeep), c.fullBeeps);
         EXPECT_TRUE(r.last().contains(c.shown));
-        // What the field showed: the 15 letters and no more.
-        bool fifteen = false, more = false;
-        for (const zltest::Snapshot& screen : r.screens) {
-            fifteen = fifteen || screen.contains(std::string(15, 'a'));
-            more = more || screen.contains(std::string(16, 'a'));
-        }
-        EXPECT_EQ(fifteen, std::string(c.what) == "input box");
-        EXPECT_FALSE(more);
+        if (c.field.empty()) continue;
+        bool shown = false;
+        for (const zltest::Snapshot& screen : r.screens)
+            shown = shown || screen.contains(c.field + " ");
+        EXPECT_TRUE(shown) << "the field shows " << c.field;
     }
 }
 
