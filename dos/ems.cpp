@@ -1,7 +1,6 @@
 #include "dos/ems.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -22,8 +21,8 @@ struct Handle {
     std::vector<unsigned> pages;  // the manager's pages, in logical order
 };
 
-// The expanded memory lives in one memory file, mapped whole as the store.
-// A physical page of the frame holds a copy of the one page it shows, put
+// The expanded memory lives in one shared anonymous mapping, the store; no
+// file backs it, so a limit on file sizes cannot touch it. A physical page of the frame holds a copy of the one page it shows, put
 // back into the store when it shows another: a plain copy costs far less
 // than changing the address space. A page shown by two physical pages at
 // once is mapped directly into both, so that each sees what the other
@@ -43,7 +42,6 @@ struct Manager {
     std::uint8_t* frame = nullptr;
     std::uint8_t* store = nullptr;
     std::array<FramePage, framePages> shown{};
-    int memoryFile = -1;
     std::uint8_t status = 0;
 };
 
@@ -76,13 +74,19 @@ std::uint8_t* storePage(unsigned page) {
     return manager.store + static_cast<std::size_t>(page) * emsPageBytes;
 }
 
-// Maps the store's page (or fresh memory) over the physical page.
+std::uint8_t* mapAnonymous(std::size_t bytes, int sharing) {
+    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, sharing | MAP_ANONYMOUS, -1, 0);
+    return at == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(at);
+}
+
+// Maps the store's page (or fresh memory) over the physical page. A remap
+// of zero bytes of a shared mapping maps the same page a second time.
 bool remap(unsigned physical, const unsigned* page) {
-    int flags =
-        page ? MAP_SHARED | MAP_FIXED | MAP_POPULATE : MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED;
-    off_t offset = page ? static_cast<off_t>(*page) * emsPageBytes : 0;
-    return mmap(framePage(physical), emsPageBytes, PROT_READ | PROT_WRITE, flags,
-                page ? manager.memoryFile : -1, offset) != MAP_FAILED;
+    if (page)
+        return mremap(storePage(*page), 0, emsPageBytes, MREMAP_MAYMOVE | MREMAP_FIXED,
+                      framePage(physical)) != MAP_FAILED;
+    return mmap(framePage(physical), emsPageBytes, PROT_READ | PROT_WRITE,
+                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
 }
 
 // The physical page lets go of what it shows: a copy goes back to the store.
@@ -111,37 +115,26 @@ bool showCopy(unsigned physical, unsigned page) {
 
 }  // namespace
 
+// Without the memory for its pages there is no manager, as with ems=0.
 void startEms() {
     if (manager.frame) munmap(manager.frame, framePages * emsPageBytes);
-    if (manager.store)
-        munmap(manager.store, static_cast<std::size_t>(manager.totalPages) * emsPageBytes);
-    if (manager.memoryFile >= 0) ::close(manager.memoryFile);
+    if (manager.store) munmap(manager.store, std::size_t{manager.totalPages} * emsPageBytes);
     manager = Manager{};
     manager.started = true;
     unsigned pages = pcConfig().emsKB / 16;
     if (pages == 0) return;
-    int file = memfd_create("zl-ems", MFD_CLOEXEC);
-    if (file < 0) return;
-    if (ftruncate(file, static_cast<off_t>(pages) * emsPageBytes) != 0) {
-        ::close(file);
+    std::uint8_t* store = mapAnonymous(std::size_t{pages} * emsPageBytes, MAP_SHARED);
+    if (!store) return;
+    std::uint8_t* frame = mapAnonymous(framePages * emsPageBytes, MAP_PRIVATE);
+    if (!frame) {
+        munmap(store, std::size_t{pages} * emsPageBytes);
         return;
     }
-    void* frame = mmap(nullptr, framePages * emsPageBytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    void* store = mmap(nullptr, static_cast<std::size_t>(pages) * emsPageBytes,
-                       PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-    if (frame == MAP_FAILED || store == MAP_FAILED) {
-        if (frame != MAP_FAILED) munmap(frame, framePages * emsPageBytes);
-        if (store != MAP_FAILED) munmap(store, static_cast<std::size_t>(pages) * emsPageBytes);
-        ::close(file);
-        return;
-    }
-    manager.store = static_cast<std::uint8_t*>(store);
+    manager.store = store;
     manager.present = true;
     manager.totalPages = pages;
     manager.pageUsed.assign(pages, false);
-    manager.frame = static_cast<std::uint8_t*>(frame);
-    manager.memoryFile = file;
+    manager.frame = frame;
 }
 
 std::uint16_t emsDetect() {

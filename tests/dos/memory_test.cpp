@@ -1,12 +1,15 @@
 #include "dos/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dos/ems.h"
 #include "dos/pc.h"
+#include "harness/scenario.h"
 
 namespace {
 
@@ -196,6 +199,28 @@ TEST_F(Memory, WithoutEmsThereIsNoManager) {
     std::uint16_t handle = 0;
     EXPECT_FALSE(dos::emsAllocate(1, handle));
     EXPECT_FALSE(dos::emsMap(1, 0, 0));
+}
+
+// The expanded memory takes no file, so a limit on file sizes far below its
+// 4 MB neither ends the program nor costs it its expanded memory: the first
+// window's entries are in EMS pages.
+TEST(EmsUnderAFileSizeLimit, TheProgramStartsWithItsExpandedMemory) {
+    zltest::Scenario s;
+    s.files["c/A.TXT"] = "a";
+    s.setup = [](const std::string&) {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    s.keys = zltest::keys(" ");  // the probe runs at the end of the script
+    s.probe = [] {
+        return std::to_string(dos::emsDetect()) + " " + std::to_string(dos::emsUnallocatedPages());
+    };
+    const zltest::Result r = zltest::runScenario(s);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_TRUE(r.scriptExhausted);
+    ASSERT_EQ(r.screens.size(), 2u);
+    EXPECT_TRUE(r.screens[1].contains("A.TXT"));
+    EXPECT_EQ(r.probe, std::to_string(0xE000) + " 254");
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ namespace zltest {
 
 using Key = dos::ScriptedKey;
 
-std::vector<Key> text(std::string_view s);  // one keystroke per byte
-Key key(runtime::KeyCode code);             // the BIOS keystroke giving this KeyCode
+std::vector<Key> text(std::string_view s);   // one keystroke per byte
+std::vector<Key> paste(std::string_view s);  // the same, all arriving at one moment
+Key key(runtime::KeyCode code);              // the BIOS keystroke giving this KeyCode
 Key ctrlBreakKey();
 Key typeAhead(Key k);
 
