@@ -121,14 +121,17 @@ TEST(KeyboardBuffer, APasteTheProgramCannotKeepUpWithIsCutWithOneBeep) {
         const char* shown;  // at the end, after the key that follows the paste
     };
     const Case cases[] = {
-        {"speed search", keys(" ", "=", paste(std::string(10000, 'q')), key(k::Esc)), 15, 18, 1, "",
+        // Each key the program refuses beeps, but one tone serves the keys
+        // typed ahead with it: the paste costs one tone, not fifteen.
+        {"speed search", keys(" ", "=", paste(std::string(10000, 'q')), key(k::Esc)), 1, 2, 1, "",
          "Ready!"},
         {"input box, long paste", keys(" ", key(k::AltL), paste(std::string(10000, 'a')), "\x1b"),
-         15, 18, 1, std::string(76, 'a'), "Ready!"},
+         1, 2, 1, std::string(76, 'a'), "Ready!"},
         {"input box, paste that fits", keys(" ", key(k::AltL), paste(command), "\x1b"), 0, 0, 0,
          command, "Ready!"},
-        {"two bursts", keys(" ", "=", paste(std::string(20, 'q')), paste(std::string(20, 'q'))), 30,
-         36, 2, "", "Find File"},
+        {"two bursts the program keeps up with",
+         keys(" ", "=", paste(std::string(20, 'q')), paste(std::string(20, 'q'))), 2, 4, 0, "",
+         "Find File"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
