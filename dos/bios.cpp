@@ -207,6 +207,12 @@ std::uint8_t keyWaiting() {
     return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
 }
 
+bool keysTypedAhead() {
+    if (currentFrontend) currentFrontend->waitInput(0);
+    admitArriving();
+    return keyboard.scanPending || !keyboard.buffer.empty() || !keyboard.arriving.empty();
+}
+
 void pushKeystroke(Keystroke key) {
     if (keyboard.arriving.size() >= arrivingLimit) {
         dropKeystroke();

@@ -67,6 +67,9 @@ std::uint8_t readKey();
 // extended key. What was typed meanwhile (and a Ctrl-Break) reaches the
 // buffer first, however full it is.
 std::uint8_t keyWaiting();
+// Whether keys typed ahead of the program wait: in the buffer, or for room
+// in it (a paste). What was typed meanwhile is taken first.
+bool keysTypedAhead();
 
 // Frontend side: a typed key enters the BIOS buffer. When the buffer is
 // full the key waits as if still being typed and goes in as the program

@@ -304,7 +304,7 @@ bool burstToneSounded = false;
 // Keys typed ahead of the program (a paste) each refused would each wait out
 // a tone: one tone serves the burst, the others are not sounded.
 bool toneServesTheBurst() {
-    if (dos::keyWaiting() == 0) {
+    if (!dos::keysTypedAhead()) {
         burstToneSounded = false;
         return true;
     }
