@@ -13,6 +13,7 @@
 #include "dos/dir_cache.h"
 #include "dos/dos_names.h"
 #include "dos/faults.h"
+#include "dos/file_handles.h"
 #include "dos/find.h"
 #include "dos/frontend.h"
 #include "dos/host_attributes.h"
@@ -22,10 +23,10 @@ namespace dos {
 
 namespace {
 
-constexpr std::size_t dosPathLimit = 64;
-
 // The drive each open handle is on, for device errors; -1 when unknown.
 std::vector<signed char> handleDrives;
+
+}  // namespace
 
 void recordHandle(int fd, int drive) {
     if (fd < 0) return;
@@ -42,12 +43,25 @@ int failWith(int error) {
     return -1;
 }
 
-// The stat of an entry with links followed; a dangling link as itself.
 int statEntry(const std::string& host, struct stat& st) {
     if (faultHit(HostCall::Stat)) return -1;
     if (stat(host.c_str(), &st) == 0) return 0;
     return lstat(host.c_str(), &st);
 }
+
+int checkOpenable(const std::string& host, bool writing, struct stat& st,
+                  std::uint8_t& attributes) {
+    if (statEntry(host, st) != 0) return -1;
+    // Directories and special files are never opened: a FIFO would block.
+    if (!S_ISREG(st.st_mode)) return failWith(EACCES);
+    attributes = attributesOf(host, st);
+    if (writing && (attributes & attrReadOnly)) return failWith(EACCES);
+    return 0;
+}
+
+namespace {
+
+constexpr std::size_t dosPathLimit = 64;
 
 bool writes(int flags) {
     return (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC);
@@ -61,11 +75,8 @@ int openResolved(const Resolved& target, int flags) {
     if (target.exists) {
         if ((flags & O_CREAT) && (flags & O_EXCL)) return failWith(EEXIST);
         struct stat st;
-        if (statEntry(host, st) != 0) return -1;
-        // Directories and special files are never opened: a FIFO would block.
-        if (!S_ISREG(st.st_mode)) return failWith(EACCES);
-        std::uint8_t attributes = attributesOf(host, st);
-        if (writing && (attributes & attrReadOnly)) return failWith(EACCES);
+        std::uint8_t attributes = 0;
+        if (checkOpenable(host, writing, st, attributes) != 0) return -1;
         if (writing && !(attributes & attrArchive))
             setHostAttributes(host, attributes | attrArchive, target.drive);
         hostFlags |= O_NONBLOCK;
@@ -116,6 +127,7 @@ int modeFlags(const char* mode) {
 
 // A read with device errors retried: the bytes read, or -1 with errno.
 ssize_t readHandle(int handle, void* buffer, unsigned count) {
+    settleCopyAhead(handle);
     maybePresent();
     for (;;) {
         ssize_t got = faultHit(HostCall::Read) ? -1 : ::read(handle, buffer, count);
@@ -213,13 +225,16 @@ int openCopyTarget(const char* path, int flags, const char* sourcePath) {
 }
 
 int close(int handle) {
+    settleCopyAhead(handle);
     if (faultHit(HostCall::Close)) return -1;
+    forgetCopyHandle(handle);
     if (handle >= 0 && static_cast<std::size_t>(handle) < handleDrives.size())
         handleDrives[handle] = -1;
     return ::close(handle);
 }
 
 long seek(int handle, long offset, int whence) {
+    settleCopyAhead(handle);
     if (faultHit(HostCall::Seek)) return -1;
     off_t position = lseek(handle, offset, whence);
     if (position > 0x7FFFFFFF) return failWith(EOVERFLOW);
@@ -232,6 +247,7 @@ int read(int handle, void* buffer, unsigned count) {
 }
 
 int write(int handle, const void* buffer, unsigned count) {
+    settleCopyAhead(handle);
     maybePresent();
     for (;;) {
         ssize_t put;
@@ -377,6 +393,7 @@ std::string currentDirectory() {
 }
 
 int setFileDateTime(int handle, std::uint16_t time, std::uint16_t date) {
+    settleCopyAhead(handle);
     timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
