@@ -31,11 +31,13 @@
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
+#include "filewin/drive_info.h"
 #include "filewin/entry_store.h"
 #include "filewin/paths.h"
 #include "filewin/sorting.h"
 #include "filewin/windows.h"
 #include "ui/screen.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -201,8 +203,8 @@ int main() {
     filewin::current.selectionAttributes = 0x40 | 0x20 | 0x10 | 0x01;
     filewin::allocateEntryArea(filewin::current, fileCount);
     filewin::mapEntryArea(filewin::current);
-    fileops::refreshDriveInfo('C');
-    filewin::statusOutput = true;
+    filewin::refreshDriveInfo('C');
+    ui::statusOutput = true;
     filewin::drawHeaderFrame();
 
     using filewin::sortAscending, filewin::sortDescending;
@@ -238,7 +240,7 @@ int main() {
         terminal->present();
         std::size_t fullScreen = pty.settle();
         std::vector<std::uint8_t> before(ui::screenCells(), ui::screenCells() + dos::screenBytes);
-        filewin::moveCursor(shell::key::Down);
+        filewin::moveCursor(runtime::key::Down);
         int cells = changedCells(before, ui::screenCells());
         terminal->present();
         std::size_t move = pty.settle();

@@ -1,5 +1,5 @@
 // ZL.CFG: finding the program's files, loading the Settings record at start-up
-// with the run-time state derived from it, and writing it back on request.
+// and writing it back. No screen: the dialogs around these are the setup's.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ constexpr std::size_t composedPathSize = 144;
 // stream; nullptr when it opens nowhere (no message).
 std::FILE* locateProgramFile(const char* name, const char* mode);
 
-enum class LoadResult { Loaded, Unsupported };
+enum class LoadResult { Loaded, Unsupported, Missing };
 
 // Lays the bytes of a ZL.CFG over the record: a first byte of 7 or 8 takes the
 // fields present (a short file keeps the others), the version stays 8 and
@@ -36,22 +36,17 @@ void clampSettings(Settings& record);
 constexpr std::uint16_t minFilesPerWindow = 100;
 constexpr std::uint16_t maxFilesPerWindow = 2515;
 
-// Start-up: reads ZL.CFG into `settings` (a refused version shows a message and
-// keeps the defaults), then derives the run-time state.
-void loadSettings();
+// Start-up: reads ZL.CFG into `settings`; a refused version keeps the
+// defaults (the caller says so).
+LoadResult loadSettings();
 
-// liveColors from the set of the display mode, the current window's selection
-// attributes, sort and extra information, and the Startup Defaults marks.
-void deriveRunTimeState();
+// The colour set of the display mode (7 monochrome, else colour) that the
+// live colours come from and go back to.
+std::uint8_t* displayColors(int displayMode);
 
-// "Write changed parameters to disk? (y/N): "; Y or y writes.
-void offerWriteSettings();
-
-// Writes the record in place where ZL.CFG is found, or creates it in a
-// directory the user names; liveColors go back into the set of the display.
-void writeSettings();
-
-// Gives the menu items of this module their actions ("Write Setup To Disk").
-void installConfigCommands();
+// Writes the record, with the live colours in the set of the display mode,
+// to an open ZL.CFG from its start; false with errno set when it fails. The
+// stream is closed either way.
+bool writeSettingsFile(std::FILE* file, int displayMode);
 
 }  // namespace config

@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "dos/files.h"
 #include "dos/frontend.h"
 #include "dos/host_paths.h"
 
@@ -189,6 +190,26 @@ std::string programCommand(const char* dosPath) {
     const Drive& drive = driveAt(currentDriveIndex());
     bool here = target.drive == currentDriveIndex() && target.directory == drive.currentHost;
     return quoteForShell(here ? "./" + target.name : target.host());
+}
+
+void recordLastDirectory() {
+    const char* file = std::getenv("ZLLASTDIR");
+    if (file == nullptr || *file == 0) return;
+    std::string path = hostPath(currentDirectory().c_str());
+    if (path.empty()) return;
+    path += '\n';
+    int fd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const char* rest = path.data();
+    std::size_t left = path.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, rest, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        rest += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ::close(fd);
 }
 
 std::string commandInterpreter() {

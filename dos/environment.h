@@ -29,6 +29,12 @@ bool hostExecutable(const char* dosPath);
 // path, quoted as above; empty when the path cannot be resolved.
 std::string programCommand(const char* dosPath);
 
+// When ZLLASTDIR names a file, writes the host path of the DOS current
+// directory into it, with a line feed, so that a shell function started
+// around the program can change into it afterwards. Nothing when unset or
+// when the file cannot be written: the program is on its way out.
+void recordLastDirectory();
+
 // The command interpreter: COMSPEC, else SHELL, else /bin/sh (host path).
 std::string commandInterpreter();
 

@@ -1,9 +1,10 @@
 #include "dos/hooks.h"
 
 #include "dos/bios.h"
-#include "shell/shell.h"
 
 namespace dos {
+
+volatile std::uint16_t breakCounter = 0;
 
 namespace {
 
@@ -16,7 +17,9 @@ struct SavedVectors {
 
 SavedVectors saved;
 
-void countBreak() { shell::breakCounter = static_cast<std::uint16_t>(shell::breakCounter + 1); }
+void countBreak() {
+    breakCounter = static_cast<std::uint16_t>(breakCounter + 1);
+}
 
 }  // namespace
 
@@ -38,6 +41,8 @@ void removeHooks() {
     saved.installed = false;
 }
 
-bool hooksInstalled() { return saved.installed; }
+bool hooksInstalled() {
+    return saved.installed;
+}
 
 }  // namespace dos

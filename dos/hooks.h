@@ -2,7 +2,13 @@
 // handler that only counts, and the critical-error hook (24h).
 #pragma once
 
+#include <cstdint>
+
 namespace dos {
+
+// Incremented by the Ctrl-Break / Ctrl-C handler, cleared by the main loop
+// after every key and by the interrupt poll.
+extern volatile std::uint16_t breakCounter;
 
 // Saves the three vectors and installs the handlers (once: a second call
 // while they are in does nothing).

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "dos/drives.h"
 #include "filewin/entry_store.h"
 #include "filewin/paths.h"
 #include "filewin/windows.h"
@@ -15,49 +14,12 @@ namespace fileops {
 
 namespace {
 
-filewin::DriveInfo* driveList = nullptr;
-
 void reportCannotChange(std::string_view path) {
     std::string text(path);
     ui::messageBox(ui::withErrorText, 0, {"Can't change to ", text, " - "});
 }
 
 }  // namespace
-
-filewin::DriveInfo* driveInfoFor(char letter) {
-    filewin::DriveInfo** link = &driveList;
-    for (; *link != nullptr; link = &(*link)->next)
-        if ((*link)->letter == letter) return *link;
-    auto* info = new filewin::DriveInfo{};
-    info->letter = letter;
-    *link = info;
-    return info;
-}
-
-void refreshFreeSpace(filewin::DriveInfo& info) {
-    dos::DiskSpace space = dos::diskSpace(info.letter);
-    info.totalBytes = space.totalBytes;
-    info.freeBytes = space.freeBytes;
-    info.bytesPerCluster = space.bytesPerCluster;
-}
-
-void refreshDriveInfo(char letter) {
-    filewin::DriveInfo* info = driveInfoFor(letter);
-    filewin::current.drive = info;
-    std::string label = dos::readVolumeLabel();
-    std::size_t n = std::min<std::size_t>(label.size(), sizeof info->volumeLabel - 1);
-    std::memcpy(info->volumeLabel, label.data(), n);
-    info->volumeLabel[n] = 0;
-    refreshFreeSpace(*info);
-}
-
-void resetDriveInfo() {
-    while (driveList != nullptr) {
-        filewin::DriveInfo* next = driveList->next;
-        delete driveList;
-        driveList = next;
-    }
-}
 
 int logInto(std::string_view path) {
     if (filewin::changeToPath(path) != 0) {
@@ -92,8 +54,8 @@ void loginNewDirectory() {
 }
 
 void loginNewDrive() {
-    shell::KeyCode key = ui::yesNoPrompt("Login to which drive? ");
-    if (key >= 'a' && key <= 'z') key = static_cast<shell::KeyCode>(key - 32);
+    runtime::KeyCode key = ui::yesNoPrompt("Login to which drive? ");
+    if (key >= 'a' && key <= 'z') key = static_cast<runtime::KeyCode>(key - 32);
     if (key < 'A' || key > 'Z') return;
     logInto(std::string{static_cast<char>(key), ':'});
 }

@@ -4,6 +4,7 @@
 
 #include "filewin/display.h"
 #include "filewin/file_window.h"
+#include "ui/status_line.h"
 
 namespace filewin {
 
@@ -12,9 +13,9 @@ SpeedSearch speedSearch;
 
 namespace {
 
-using namespace shell::key;
+using namespace runtime::key;
 
-shell::KeyCode translate(shell::KeyCode key) {
+runtime::KeyCode translate(runtime::KeyCode key) {
     const FileWindow& w = current;
     if (w.columns == 1) {
         if (key == Left) return Up;
@@ -26,7 +27,7 @@ shell::KeyCode translate(shell::KeyCode key) {
     return key;
 }
 
-int moved(shell::KeyCode key) {
+int moved(runtime::KeyCode key) {
     const FileWindow& w = current;
     int cursor = w.cursor;
     int page = w.listRows * w.columns;
@@ -63,7 +64,7 @@ int moved(shell::KeyCode key) {
     return cursor;
 }
 
-void scrollFor(shell::KeyCode key) {
+void scrollFor(runtime::KeyCode key) {
     FileWindow& w = current;
     switch (key) {
         case Down:
@@ -101,14 +102,14 @@ void showFound(int index) {
 }
 
 void showSearchText() {
-    statusOutput = true;
-    showStatus(0, {"=", std::string_view(speedSearch.text, speedSearch.length)});
-    statusOutput = false;
+    ui::statusOutput = true;
+    ui::showStatus(0, {"=", std::string_view(speedSearch.text, speedSearch.length)});
+    ui::statusOutput = false;
 }
 
 void stopSearch() {
     speedSearch.active = false;
-    statusOutput = true;
+    ui::statusOutput = true;
     drawStatusLine(true);
 }
 
@@ -146,7 +147,7 @@ void requestTextCursor(int index) {
     textCursorRequest.column = entryColumn(index) + 6;
 }
 
-void moveCursor(shell::KeyCode key) {
+void moveCursor(runtime::KeyCode key) {
     if (current.count <= 0) return;
     int old = current.cursor;
     key = translate(key);
@@ -161,13 +162,13 @@ void moveCursor(shell::KeyCode key) {
     requestTextCursor(current.cursor);
 }
 
-int speedSearchKey(shell::KeyCode key) {
-    if (key >= 'a' && key <= 'z') key = static_cast<shell::KeyCode>(key - 32);
+int speedSearchKey(runtime::KeyCode key) {
+    if (key >= 'a' && key <= 'z') key = static_cast<runtime::KeyCode>(key - 32);
     if (key == '=') {
         speedSearch.length = 0;
         speedSearch.text[0] = 0;
         speedSearch.active = true;
-        statusOutput = true;
+        ui::statusOutput = true;
         drawStatusLine(true);
         showSearchText();
         return 0;
@@ -191,7 +192,9 @@ int speedSearchKey(shell::KeyCode key) {
         stopSearch();
         return key;
     }
-    if (key >= 33 && key <= 96) return addCharacter(static_cast<char>(key));
+    // "~" too: the aliases of long host names carry it, and two of them may
+    // differ only after it.
+    if ((key >= 33 && key <= 96) || key == '~') return addCharacter(static_cast<char>(key));
     return -1;
 }
 

@@ -1,7 +1,7 @@
 // Moving the highlight bar of the current window, and the speed search.
 #pragma once
 
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace filewin {
 
@@ -21,10 +21,10 @@ struct SpeedSearch {
 extern SpeedSearch speedSearch;
 
 // Left, Right, Up, Down, PgUp, PgDn, Home or End.
-void moveCursor(shell::KeyCode key);
+void moveCursor(runtime::KeyCode key);
 bool isVisible(int index);
 void requestTextCursor(int index);
 // 0 consumed, -1 refused (the caller beeps), otherwise the key to go on with.
-int speedSearchKey(shell::KeyCode key);
+int speedSearchKey(runtime::KeyCode key);
 
 }  // namespace filewin

@@ -9,6 +9,7 @@
 #include "filewin/paths.h"
 #include "filewin/sorting.h"
 #include "filewin/windows.h"
+#include "ui/status_line.h"
 
 namespace filewin {
 
@@ -144,7 +145,7 @@ void readDirectory() {
     FileWindow& w = current;
     w.listedBytes = 0;
     reading = ReadState{};
-    showStatus(0, "Reading...");
+    ui::showStatus(0, "Reading...");
     if (w.showDirs == 0) {
         reading.directory = internDirectory(w.path);
         dos::FindRecord record;
@@ -160,7 +161,7 @@ void readDirectory() {
         walkTree((w.showDirs & showAllDirs) != 0 ? path.substr(0, 3) : path, readAttributes,
                  addEntry);
     }
-    clearStatus(0);
+    ui::clearStatus(0);
     w.count = static_cast<std::int16_t>(reading.made);
     if (w.count != 0) sortList();
     w.cursor = 0;

@@ -9,20 +9,15 @@
 #include "filewin/entry_store.h"
 #include "filewin/windows.h"
 #include "ui/screen.h"
+#include "ui/status_line.h"
 
 namespace filewin {
-
-bool statusOutput = false;
-std::string_view helpStatusText;
 
 namespace {
 
 using ui::ColorSlot;
 
-constexpr int leftStatusColumn = 3;
-constexpr int rightStatusColumn = 52;
-constexpr int statusWidth = 25;
-constexpr int statusRow = 24;
+constexpr std::string_view speedSearchPrompt = "Find File: ALPHANUMERIC searches, ESC/other quits";
 
 // Box-drawing characters of the frame texts, written here in their Unicode
 // form for readability and drawn as code page 437.
@@ -342,7 +337,7 @@ void drawWindow(int highlight) {
 }
 
 void drawExtraInfoHeading() {
-    if (!statusOutput) return;
+    if (!ui::statusOutput) return;
     ColorSlot previous = ui::selectColor(ui::BackgroundText);
     ui::putCharAt(7, 0, 0xBA);
     ui::putCharAt(7, 79, 0xBA);
@@ -361,53 +356,7 @@ void cycleExtraInfo() {
 }
 
 void drawStatusLine(bool framed) {
-    ColorSlot previous = ui::selectColor(ui::BackgroundText);
-    ui::setPosition(statusRow, 0);
-    if (framed) {
-        ui::putText("\xC8\xB5");
-        ui::selectColor(ui::HeadingText);
-        ui::putRepeated(' ', 76);
-        ui::selectColor(ui::BackgroundText);
-        ui::putText("\xC6\xBC");
-    } else {
-        ui::selectColor(ui::HeadingText);
-        ui::putRepeated(' ', 80);
-    }
-    ui::selectColor(ui::HeadingText);
-    if (!helpStatusText.empty()) {
-        ui::putTextAt(statusRow, 40 - static_cast<int>(helpStatusText.size()) / 2, helpStatusText);
-    } else if (speedSearch.active) {
-        ui::putTextAt(statusRow, 28, "Find File: ALPHANUMERIC searches, ESC/other quits");
-    } else {
-        ui::putTextAt(statusRow, 30, " Press F1 for Help ");
-        ui::setPosition(statusRow, rightStatusColumn);
-        ui::putText("Verify: ");
-        ui::putText(dos::verifyFlag() ? "ON" : "OFF");
-        ui::putCharAt(statusRow, 28, 0xB3);
-        ui::putCharAt(statusRow, 50, 0xB3);
-    }
-    ui::selectColor(previous);
-}
-
-void showStatus(int side, std::initializer_list<std::string_view> texts) {
-    if (!statusOutput) return;
-    ColorSlot previous = ui::selectColor(ui::HeadingText);
-    ui::setPosition(statusRow, side == 0 ? leftStatusColumn : rightStatusColumn);
-    int written = 0;
-    for (std::string_view text : texts) {
-        ui::putText(text);
-        written += static_cast<int>(text.size());
-    }
-    if (written < statusWidth) ui::putRepeated(' ', statusWidth - written);
-    ui::selectColor(previous);
-}
-
-void showStatus(int side, std::string_view text) {
-    showStatus(side, {text});
-}
-
-void clearStatus(int side) {
-    showStatus(side, {std::string_view()});
+    ui::drawStatusLine(framed, speedSearch.active ? speedSearchPrompt : std::string_view());
 }
 
 const char* dateText(std::uint16_t date) {

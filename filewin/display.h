@@ -11,12 +11,6 @@
 
 namespace filewin {
 
-// Status-field texts and the extra-info heading are drawn only while on.
-extern bool statusOutput;
-// The help screens' line for the status line while help is shown; empty
-// otherwise.
-extern std::string_view helpStatusText;
-
 void drawHeaderFrame();
 void drawHeaderFields();
 void drawDriveTotals();
@@ -34,11 +28,8 @@ void drawExtraInfoHeading();
 void drawTitleLine(int row, std::string_view text, int style);
 // "Extra File Info      Alt-I": 0 -> 1 -> 2 -> 0.
 void cycleExtraInfo();
+// The status line, with the speed search's prompt while a search runs.
 void drawStatusLine(bool framed);
-// Left (side 0, column 3) or right (side 1, column 52) status field of 25.
-void showStatus(int side, std::initializer_list<std::string_view> texts);
-void showStatus(int side, std::string_view text);
-void clearStatus(int side);
 // Screen row and first column of an entry's cell in the current layout.
 int entryRow(int index);
 int entryColumn(int index);

@@ -10,7 +10,8 @@
 #include "config/settings.h"
 #include "dos/ems.h"
 #include "dos/memory.h"
-#include "shell/shell.h"
+#include "runtime/control.h"
+#include "runtime/heap.h"
 #include "ui/box.h"
 
 namespace filewin {
@@ -172,7 +173,7 @@ DirectoryTexts& directoryTexts() {
 std::uint16_t internDirectory(std::string_view text) {
     DirectoryTexts& table = directoryTexts();
     if (auto found = table.index.find(text); found != table.index.end()) return found->second;
-    if (table.texts.size() > 0xFFFF) shell::fatalError("Zelvaran ran out of memory!");
+    if (table.texts.size() > 0xFFFF) runtime::fatalError(runtime::outOfMemory);
     auto reference = static_cast<std::uint16_t>(table.texts.size());
     const std::string& stored = table.texts.emplace_back(text);
     table.index.emplace(stored, reference);
@@ -182,24 +183,6 @@ std::uint16_t internDirectory(std::string_view text) {
 const char* directoryText(std::uint16_t reference) {
     DirectoryTexts& table = directoryTexts();
     return reference < table.texts.size() ? table.texts[reference].c_str() : "";
-}
-
-void* mustAlloc(std::size_t n) {
-    void* p = std::malloc(n == 0 ? 1 : n);
-    if (p == nullptr) shell::fatalError("Zelvaran ran out of memory!");
-    return p;
-}
-
-char* mustDup(const char* text) {
-    return mustDupPrefix(text, std::strlen(text));
-}
-
-char* mustDupPrefix(const char* text, std::size_t n) {
-    n = strnlen(text, n);
-    auto* copy = static_cast<char*>(mustAlloc(n + 1));
-    std::memcpy(copy, text, n);
-    copy[n] = 0;
-    return copy;
 }
 
 }  // namespace filewin

@@ -46,10 +46,4 @@ void* moveFar(void* destination, const void* source, std::size_t n, bool backwar
 std::uint16_t internDirectory(std::string_view text);
 const char* directoryText(std::uint16_t reference);
 
-// ---- Allocation that never returns empty-handed ----
-// On exhaustion the program ends through shell::fatalError.
-void* mustAlloc(std::size_t n);
-char* mustDup(const char* text);
-char* mustDupPrefix(const char* text, std::size_t n);
-
 }  // namespace filewin

@@ -9,6 +9,7 @@
 #include "filewin/display.h"
 #include "filewin/entry_store.h"
 #include "ui/menu.h"
+#include "ui/status_line.h"
 
 namespace filewin {
 
@@ -216,7 +217,7 @@ bool sortAsWorker(int count, bool stable) {
 }  // namespace
 
 void sortList() {
-    showStatus(0, {"Sorting..."});
+    ui::showStatus(0, {"Sorting..."});
     int count = current.count;
     int threshold = count / 16;
     int outOfOrder = 0;
@@ -238,7 +239,7 @@ void sortList() {
         ++sortCounters.insertionSorts;
         if (!sortAsWorker(count, true)) insertionSort(0, static_cast<std::uint16_t>(count - 1));
     }
-    clearStatus(0);
+    ui::clearStatus(0);
 }
 
 void sortCommand() {

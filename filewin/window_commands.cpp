@@ -3,12 +3,14 @@
 #include "filewin/display.h"
 #include "filewin/sorting.h"
 #include "filewin/windows.h"
+#include "ui/field_editor.h"
 #include "ui/menu_tables.h"
 
 namespace filewin {
 
 void installWindowCommands() {
     using ui::mainBar;
+    ui::setWindowPathSource(windowRingPath);
     ui::setMenuAction(mainBar, "Open     F7", openWindow);
     ui::setMenuAction(mainBar, "Close    F8", closeWindow);
     ui::setMenuAction(mainBar, "Expand", expandWindow);

@@ -8,9 +8,9 @@
 
 #include "config/settings.h"
 #include "dos/files.h"
-#include "fileops/login.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
+#include "filewin/drive_info.h"
 #include "filewin/entry_store.h"
 #include "filewin/paths.h"
 #include "filewin/sorting.h"
@@ -209,7 +209,7 @@ void takeCurrentDirectory() {
 
 void rereadDirectory() {
     takeCurrentDirectory();
-    fileops::refreshDriveInfo(current.path[0]);
+    refreshDriveInfo(current.path[0]);
     readDirectory();
 }
 
@@ -530,6 +530,16 @@ const char* windowPathAt(int index) {
     for (int i = 0; i < index; ++i)
         node = node->next;
     return node->path;
+}
+
+// One window: its path every time. Several: the walker starts at the current
+// window and steps along the ring.
+std::string windowRingPath(int& walker, int direction) {
+    int count = windows.windowCount;
+    if (count <= 1) return windowPathAt(0);
+    if (walker < 0) walker = 0;
+    walker = (walker + direction + count) % count;
+    return windowPathAt(walker);
 }
 
 }  // namespace filewin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "filewin/file_window.h"
 
@@ -61,5 +62,7 @@ void leaveExtraInfo();
 // The paths of the open windows from the current one on in ring order
 // (the field editor's PgUp/PgDn source): index 0 the current window.
 const char* windowPathAt(int index);
+// The field editor's source of window paths (ui::setWindowPathSource).
+std::string windowRingPath(int& walker, int direction);
 
 }  // namespace filewin

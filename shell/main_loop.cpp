@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/bios.h"
+#include "dos/hooks.h"
 #include "fileops/login.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
@@ -11,23 +12,23 @@
 #include "filewin/file_window.h"
 #include "filewin/paths.h"
 #include "filewin/windows.h"
-#include "shell/shell.h"
+#include "runtime/views.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
+#include "ui/status_line.h"
 
 namespace shell {
-
-ViewFlags views;
 
 namespace {
 
 using filewin::current;
+using runtime::views;
 
 // A key without a command of its own: a hot letter of the current bar or a
 // shortcut below it, else the error beep.
 void menuKeyOrBeep(KeyCode key) {
-    filewin::showStatus(0, "Working...");
+    ui::showStatus(0, "Working...");
     if (!ui::menuKey(key)) ui::errorBeep();
 }
 
@@ -90,7 +91,7 @@ void escapeKey() {
         ui::drawBar(ui::mainBar);
         return;
     }
-    exitProgram(0);
+    leaveProgram();
 }
 
 void refreshRequested() {
@@ -174,7 +175,7 @@ void dispatchKey(KeyCode key) {
             ui::errorBeep();
             return;
         }
-        filewin::showStatus(0, "Working...");
+        ui::showStatus(0, "Working...");
         notYetAvailable();
         return;
     }
@@ -185,10 +186,10 @@ int mainLoop() {
     for (;;) {
         refreshRequested();
         placeTextCursor();
-        filewin::showStatus(0, ui::menu.barState != 0 ? "Make selection" : "Ready!");
-        KeyCode key = readKeyCode();
+        ui::showStatus(0, ui::menu.barState != 0 ? "Make selection" : "Ready!");
+        KeyCode key = runtime::readKeyCode();
         if (key == key::AltQ) return key;
-        breakCounter = 0;
+        dos::breakCounter = 0;
         if (filewin::speedSearch.active) {
             int given = filewin::speedSearchKey(key);
             if (given == 0) continue;

@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "config/config_file.h"
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/drives.h"
@@ -17,11 +16,14 @@
 #include "fileops/login.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
+#include "filewin/drive_info.h"
 #include "filewin/entry_store.h"
 #include "filewin/file_window.h"
 #include "filewin/paths.h"
 #include "filewin/window_commands.h"
-#include "shell/keys.h"
+#include "runtime/heap.h"
+#include "runtime/keys.h"
+#include "setup/settings_io.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
@@ -30,62 +32,16 @@
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
+#include "ui/screen_stack.h"
+#include "ui/status_line.h"
 
 namespace shell {
 
 ShellState state;
-volatile std::uint16_t breakCounter = 0;
 
 namespace {
 
-struct UserVideoState {
-    int mode = 3;
-    int page = 0;
-    int cursorStart = 6;
-    int cursorEnd = 7;
-};
-
-UserVideoState userVideo;
 std::string fatalMessage;
-
-constexpr const char* outOfMemory = "Zelvaran ran out of memory!";
-
-// The mode, page and cursor shape the user had before the program started.
-void restoreUserVideo() {
-    dos::setVideoMode(userVideo.mode);
-    dos::selectPage(userVideo.page);
-    dos::setCursorShape(userVideo.cursorStart, userVideo.cursorEnd);
-}
-
-void setUpDisplay() {
-    dos::VideoModeInfo found = dos::getVideoMode();
-    dos::CursorInfo cursor = dos::readCursor(found.page);
-    userVideo = {found.mode, found.page, cursor.startLine, cursor.endLine};
-    if (found.mode == 7) {
-        dos::setVideoMode(7);
-        std::memcpy(config::liveColors, config::settings.monoColors, sizeof config::liveColors);
-        config::settings.snowCheck = 0;
-        state.displayMode = 7;
-        state.videoSegment = dos::monoSegment;
-    } else {
-        dos::setVideoMode(3);
-        dos::selectPage(0);
-        std::memcpy(config::liveColors, config::settings.colorColors, sizeof config::liveColors);
-        state.displayMode = 3;
-        state.videoSegment = dos::colorSegment;
-    }
-    dos::CursorInfo normal = dos::readCursor(0);
-    ui::setNormalCursorShape(normal.startLine, normal.endLine);
-    ui::hideCursor();
-    if (dos::desqviewPresent()) {
-        std::uint16_t shadow = dos::shadowBufferSegment(state.videoSegment);
-        if (shadow != state.videoSegment) config::settings.snowCheck = 0;
-        state.videoSegment = shadow;
-    }
-    ui::setVideoSegment(state.videoSegment);
-    ui::selectColor(ui::NormalText);
-    ui::setPosition(0, 0);
-}
 
 std::string upperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -163,7 +119,7 @@ void waitForStartKey() {
     if (config::settings.bypassStartupWait) return;
     for (;;) {
         try {
-            readKeyCode();
+            runtime::readKeyCode();
             return;
         } catch (const Abandon&) {
         }
@@ -173,9 +129,10 @@ void waitForStartKey() {
 // Each subsystem gives the menu items of its commands their actions.
 void installCommands() {
     ui::installHelp();
-    config::installConfigCommands();
+    setup::installSettingsCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
 }
 
 // The first window's selection mask from /M, and its entry area; without an
@@ -189,7 +146,7 @@ void giveFirstWindowItsEntries() {
     }
     if (filewin::allocateEntryArea(window, config::settings.filesPerWindow) == 0) {
         ui::fatalTone();
-        restoreUserVideo();
+        ui::restoreUserVideo();
         dos::terminate(4);
     }
     filewin::mapEntryArea(window);
@@ -213,7 +170,7 @@ void readStartDirectory() {
 }
 
 void drawFirstScreen() {
-    filewin::statusOutput = true;
+    ui::statusOutput = true;
     filewin::drawHeaderFrame();
     filewin::drawHeaderFields();
     if (filewin::current.extraInfo == 1) filewin::drawExtraInfoHeading();
@@ -241,15 +198,15 @@ void drawFirstScreen() {
     dos::startDrives();
     dos::startMemory();
     ui::selectColor(ui::NormalText);
-    setUpDisplay();
+    ui::setUpDisplay();
     installCommands();
-    config::loadSettings();
+    setup::loadSettings();
     applyCommandLine(argc, argv);
     giveFirstWindowItsEntries();
     drawStartupScreen();
     dos::installHooks();
     readStartDirectory();
-    fileops::refreshDriveInfo(filewin::current.path[0]);
+    filewin::refreshDriveInfo(filewin::current.path[0]);
     filewin::readDirectory();
     filewin::layoutWindow();
     waitForStartKey();
@@ -259,31 +216,23 @@ void drawFirstScreen() {
 
 }  // namespace
 
-void abandonCommand(int code) {
-    throw Abandon{code};
-}
-
 void programEntry(int argc, char** argv) {
     dos::startMachine();
+    runtime::setProgramControl({exitCleanUp, fatalError, quitDialog});
     // SIGTERM and SIGHUP end the program, but only after the exit clean-up.
     dos::setExitRequestHandler([](int) { exitCleanUp(); });
     checkProcessor();
     try {
         startUp(argc, argv);
     } catch (const std::bad_alloc&) {
-        fatalError(outOfMemory);
+        fatalError(runtime::outOfMemory);
     }
 }
 
 void exitCleanUp() {
     dos::emsReleaseAll();
     dos::removeHooks();
-    restoreUserVideo();
-}
-
-void exitProgram(int exitCode) {
-    exitCleanUp();
-    dos::terminate(exitCode);
+    ui::restoreUserVideo();
 }
 
 void fatalError(const std::string& message) {
@@ -291,29 +240,17 @@ void fatalError(const std::string& message) {
         ui::putText(fatalMessage);
         ui::putText(message);
         ui::fatalTone();
-        exitProgram(4);
+        runtime::exitProgram(4);
     }
     fatalMessage = message;
     try {
         ui::messageBox(0, 0, {message});
     } catch (const std::bad_alloc&) {
-        fatalError(outOfMemory);
+        fatalError(runtime::outOfMemory);
     } catch (const Abandon&) {
         // Help opened from the message failed; the program ends all the same.
     }
-    exitProgram(4);
-}
-
-void giveDisplayToChild() {
-    restoreUserVideo();
-    dos::giveDisplay();
-}
-
-void takeDisplayBack() {
-    if (dos::getVideoMode().mode != state.displayMode) dos::setVideoMode(state.displayMode);
-    if (state.displayMode == 3) dos::selectPage(0);
-    ui::hideCursor();
-    dos::takeDisplay();
+    runtime::exitProgram(4);
 }
 
 }  // namespace shell

@@ -3,7 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "shell/shell.h"
 #include "ui/screen.h"
+#include "ui/screen_stack.h"
 
 namespace shell {
 
@@ -126,6 +128,19 @@ void drawStartupScreen() {
     ui::selectColor(ui::NormalText);
     ui::putTextAt(23, 6, "Zelvaran comes with no warranty. Press F1 at any time for help.");
     ui::selectColor(previous);
+}
+
+// An abandon from help opened over it puts the screen back on its way out.
+void informationScreen() {
+    ui::saveScreen();
+    drawStartupScreen();
+    try {
+        runtime::readKeyCode();
+    } catch (const Abandon&) {
+        ui::restoreScreen();
+        throw;
+    }
+    ui::restoreScreen();
 }
 
 }  // namespace shell

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "dos/bios.h"
-#include "filewin/entry_store.h"
-#include "shell/shell.h"
+#include "dos/hooks.h"
+#include "runtime/control.h"
+#include "runtime/heap.h"
 #include "ui/field_editor.h"
 #include "ui/screen.h"
 
@@ -41,10 +42,9 @@ void openBox(ScreenBox& box) {
     // No heap for the cells ends the program ("Zelvaran ran out of memory!").
     if (box.flags & boxSavesScreen) {
         std::size_t bytes = static_cast<std::size_t>(outerHeight(box) * outerWidth(box) * 2);
-        box.saved.reset(static_cast<std::uint8_t*>(filewin::mustAlloc(bytes)));
+        box.saved.reset(static_cast<std::uint8_t*>(runtime::mustAlloc(bytes)));
     }
-    openRegion(outerRow(box), outerColumn(box), outerHeight(box), outerWidth(box),
-               box.saved.get());
+    openRegion(outerRow(box), outerColumn(box), outerHeight(box), outerWidth(box), box.saved.get());
     if (!box.title.empty()) {
         setPosition(outerRow(box), box.column + 1);
         putChar(' ');
@@ -124,18 +124,18 @@ void messageBox(int flags, int abandonCode, std::initializer_list<std::string_vi
     ScreenBox box;
     layOutBox(box, nullptr, {}, line, "Press ESC to continue", dialogRow, 0);
     if (!(flags & withoutAlert)) alertTone();
-    while (shell::readKeyCode() != shell::key::Esc) {
+    while (runtime::readKeyCode() != runtime::key::Esc) {
     }
     closeBox(box);
     selectColor(previous);
-    if (abandonCode != 0) shell::abandonCommand(abandonCode);
+    if (abandonCode != 0) runtime::abandonCommand(abandonCode);
 }
 
-shell::KeyCode yesNoPrompt(std::string_view text) {
+runtime::KeyCode yesNoPrompt(std::string_view text) {
     return yesNoPromptAt(text, dialogRow, 0);
 }
 
-shell::KeyCode yesNoPromptAt(std::string_view text, int row, int column) {
+runtime::KeyCode yesNoPromptAt(std::string_view text, int row, int column) {
     ScreenBox box;
     InputField field;
     field.length = 1;
@@ -144,7 +144,7 @@ shell::KeyCode yesNoPromptAt(std::string_view text, int row, int column) {
     setPositionInBox(box, field.row, field.column);
     putTextInPlace(" ");
     placeAndShowCursor();
-    shell::KeyCode key = shell::readKeyCode();
+    runtime::KeyCode key = runtime::readKeyCode();
     hideCursor();
     selectColor(NormalText);
     closeBox(box);
@@ -172,13 +172,13 @@ std::optional<std::string> inputBox(std::string_view title, std::string_view pro
 int interruptPoll() {
     std::uint8_t waiting = dos::keyWaiting();
     if (waiting == 3 || waiting == 21 || waiting == 27) {
-        shell::readKeyCode();
-        shell::breakCounter = 1;
+        runtime::readKeyCode();
+        dos::breakCounter = 1;
     }
-    if (shell::breakCounter == 0) return 0;
-    shell::breakCounter = 0;
-    shell::flushKeyboard();
-    shell::KeyCode answer = yesNoPrompt("Interrupt? (Y/n): ");
+    if (dos::breakCounter == 0) return 0;
+    dos::breakCounter = 0;
+    runtime::flushKeyboard();
+    runtime::KeyCode answer = yesNoPrompt("Interrupt? (Y/n): ");
     return (answer == 'N' || answer == 'n') ? 0 : 1;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace ui {
 
@@ -26,7 +26,7 @@ struct ScreenBox {
     int column = 0;
     int height = 0;
     int width = 0;
-    std::uint8_t flags = 0;  // bit 0: save the cells under the box
+    std::uint8_t flags = 0;                            // bit 0: save the cells under the box
     std::unique_ptr<std::uint8_t[], FreeCells> saved;  // (height + 2) x (width + 2) cells
     std::string title;
 };
@@ -62,8 +62,8 @@ constexpr int withoutAlert = 0x02;   // no alert tone
 // A non-zero abandon code abandons the command after the box closes.
 void messageBox(int flags, int abandonCode, std::initializer_list<std::string_view> texts);
 
-shell::KeyCode yesNoPrompt(std::string_view text);
-shell::KeyCode yesNoPromptAt(std::string_view text, int row, int column);
+runtime::KeyCode yesNoPrompt(std::string_view text);
+runtime::KeyCode yesNoPromptAt(std::string_view text, int row, int column);
 
 // The edited text with trailing blanks removed, or nothing after Esc.
 std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,

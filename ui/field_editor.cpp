@@ -4,8 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "filewin/windows.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -32,16 +31,11 @@ struct Edit {
 History history;
 Edit edit;
 
-// One window: its path every time. Several: the walker starts at the current
-// window and steps along the ring.
-std::string ringPath(int& walker, int direction) {
-    int count = filewin::windows.windowCount;
-    if (count <= 1) return filewin::windowPathAt(0);
-    if (walker < 0) walker = 0;
-    walker = (walker + direction + count) % count;
-    return filewin::windowPathAt(walker);
+// Without a source (before the file windows set theirs) the field keeps its text.
+std::string noWindowPath(int&, int) {
+    return std::string(editBuffer, strnlen(editBuffer, editBufferLength));
 }
-WindowPathSource windowPathSource = ringPath;
+WindowPathSource installedSource = noWindowPath;
 
 void fillBuffer(std::string_view text) {
     copyIntoField(editBuffer, text, edit.length, ' ');
@@ -155,12 +149,12 @@ void stepHistory(int direction) {
 }
 
 void fetchWindowPath(int direction) {
-    replaceField(windowPathSource(edit.walker, direction));
+    replaceField(installedSource(edit.walker, direction));
 }
 
 // One key of the edit; true when it finishes the edit.
-bool editKey(shell::KeyCode key) {
-    namespace k = shell::key;
+bool editKey(runtime::KeyCode key) {
+    namespace k = runtime::key;
     if (key >= 32 && key <= 127) {
         typeCharacter(static_cast<std::uint8_t>(key));
         return false;
@@ -235,13 +229,13 @@ std::optional<std::string> editField(int length, std::optional<std::string_view>
         ++edit.cursor;
     }
 
-    shell::KeyCode key;
+    runtime::KeyCode key;
     do
-        key = shell::readKeyCode();
+        key = runtime::readKeyCode();
     while (!editKey(key));
 
     hideCursor();
-    if (key == shell::key::Esc) {
+    if (key == runtime::key::Esc) {
         editBuffer[0] = '\0';
     } else {
         int end = edit.length;
@@ -250,7 +244,7 @@ std::optional<std::string> editField(int length, std::optional<std::string_view>
         editBuffer[end] = '\0';
     }
     recordAnswer(editBuffer);
-    if (key == shell::key::Esc) return std::nullopt;
+    if (key == runtime::key::Esc) return std::nullopt;
     return std::string(editBuffer);
 }
 
@@ -275,7 +269,7 @@ void clearHistory() {
 }
 
 void setWindowPathSource(WindowPathSource source) {
-    windowPathSource = source ? source : ringPath;
+    installedSource = source ? source : noWindowPath;
 }
 
 }  // namespace ui

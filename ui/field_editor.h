@@ -31,9 +31,9 @@ int historyCount();
 const std::string& historyText(int slot);
 void clearHistory();
 
-// Where PgUp (-1) and PgDn (+1) fetch a window path from: the window ring by
-// default. `walker` is -1 at the first use in an edit; the source keeps its
-// place in it. Tests put their own in (nullptr: the ring again).
+// Where PgUp (-1) and PgDn (+1) fetch a window path from: the file windows
+// set the window ring; without a source the field keeps its text. `walker` is
+// -1 at the first use in an edit; the source keeps its place in it.
 using WindowPathSource = std::string (*)(int& walker, int direction);
 void setWindowPathSource(WindowPathSource source);
 

@@ -8,20 +8,21 @@
 #include <string_view>
 
 #include "config/config_file.h"
-#include "filewin/display.h"
-#include "shell/keys.h"
-#include "shell/main_loop.h"
-#include "shell/shell.h"
+#include "runtime/control.h"
+#include "runtime/keys.h"
+#include "runtime/views.h"
 #include "ui/box.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
+#include "ui/screen_stack.h"
+#include "ui/status_line.h"
 
 namespace ui {
 
 namespace {
 
-namespace key = shell::key;
+namespace key = runtime::key;
 
 constexpr std::size_t streamBufferSize = 4096;
 constexpr std::uint8_t highlightByte = 0x02;
@@ -87,8 +88,8 @@ void releaseLinkTitles() {
 // The status line shows only the page title, centred; an empty title leaves it
 // blank (a lone blank keeps the display in its help form).
 void drawHelpStatusLine() {
-    filewin::helpStatusText = help.title.empty() ? std::string_view(" ") : help.title;
-    filewin::drawStatusLine(true);
+    ui::helpStatusText = help.title.empty() ? std::string_view(" ") : help.title;
+    ui::drawStatusLine(true);
 }
 
 void drawTextLine(int row, std::string_view text) {
@@ -127,7 +128,7 @@ void closeHelp();
 [[noreturn]] void failReading() {
     messageBox(0, 0, {"Error reading help file", " - no help available!"});
     closeHelp();
-    shell::abandonCommand();
+    runtime::abandonCommand();
 }
 
 void showPage(std::uint32_t offset) {
@@ -166,7 +167,7 @@ void restoreView() {
     menu.currentItem = help.saved.currentItem;
     selectColor(help.saved.colorSlot);
     help.active = false;
-    shell::views.anotherView = help.saved.anotherView;
+    runtime::views.anotherView = help.saved.anotherView;
 }
 
 void closeHelp() {
@@ -175,10 +176,10 @@ void closeHelp() {
     restoreView();
     releaseLinkTitles();
     help.title.clear();
-    filewin::helpStatusText = {};
+    ui::helpStatusText = {};
     if (help.screenSaved) {
         help.screenSaved = false;
-        shell::restoreScreen();
+        ui::restoreScreen();
         restoreCursor();
     }
 }
@@ -193,14 +194,14 @@ bool openFile() {
 }
 
 void saveView() {
-    help.saved.anotherView = shell::views.anotherView;
-    shell::views.anotherView = true;
+    help.saved.anotherView = runtime::views.anotherView;
+    runtime::views.anotherView = true;
     help.saved.menuState = saveMenuState();
     help.saved.currentList = menu.currentList;
     help.saved.currentItem = menu.currentItem;
 }
 
-void handleKey(shell::KeyCode k) {
+void handleKey(runtime::KeyCode k) {
     if (k == key::Esc) {
         closeHelp();
     } else if (k == '*') {
@@ -208,7 +209,7 @@ void handleKey(shell::KeyCode k) {
     } else if ((k == key::Left || k == key::Right) && menu.barState == 1) {
         moveAlongBar(k);
     } else if (k == key::AltQ) {
-        shell::quitDialog();
+        runtime::quitDialog();
     } else if (menuKey(k) == 0) {
         errorBeep();
     }
@@ -232,13 +233,13 @@ void openHelp() {
     help.pageOffset = 0;
     saveView();
     try {
-        shell::saveScreen();
+        ui::saveScreen();
         help.screenSaved = true;
         saveCursor();
         hideCursor();
         showPage(0);
         while (help.active)
-            handleKey(shell::readKeyCode());
+            handleKey(runtime::readKeyCode());
     } catch (...) {
         closeHelp();
         throw;
@@ -246,7 +247,7 @@ void openHelp() {
 }
 
 void installHelp() {
-    shell::setHelpHook(openHelp);
+    runtime::setHelpHook(openHelp);
     setMenuAction(mainBar, "Help", openHelp);
 }
 

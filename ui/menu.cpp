@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "filewin/display.h"
-#include "shell/shell.h"
+#include "runtime/control.h"
 #include "ui/screen.h"
+#include "ui/status_line.h"
 
 namespace ui {
 
@@ -14,7 +14,7 @@ MenuState menu;
 
 namespace {
 
-namespace key = shell::key;
+namespace key = runtime::key;
 
 constexpr std::uint8_t checkMark = 0xFB;
 constexpr std::uint8_t emptyMark = 0xAA;
@@ -142,15 +142,15 @@ void closeAllBoxes() {
     closeBoxes(menu.depth + 1);
 }
 
-MenuItem* searchList(MenuItem* list, shell::KeyCode k);
+MenuItem* searchList(MenuItem* list, runtime::KeyCode k);
 
-MenuItem* searchItem(MenuItem* item, shell::KeyCode k) {
+MenuItem* searchItem(MenuItem* item, runtime::KeyCode k) {
     if (item->kind != ItemKind::Title && item->kind != ItemKind::Entry) return nullptr;
     if (item->shortcut == k) return item;
     return item->submenu ? searchList(item->submenu, k) : nullptr;
 }
 
-MenuItem* searchList(MenuItem* list, shell::KeyCode k) {
+MenuItem* searchList(MenuItem* list, runtime::KeyCode k) {
     for (MenuItem* item = list; item->text != nullptr; ++item)
         if (MenuItem* found = searchItem(item, k)) return found;
     return nullptr;
@@ -158,7 +158,7 @@ MenuItem* searchList(MenuItem* list, shell::KeyCode k) {
 
 // The item under the current bar with this shortcut; its title becomes the
 // current title.
-MenuItem* findShortcut(shell::KeyCode k) {
+MenuItem* findShortcut(runtime::KeyCode k) {
     int saved = menu.currentTitle;
     for (int t = 0; menu.currentBar[t].text != nullptr; ++t) {
         MenuItem* title = &menu.currentBar[t];
@@ -178,7 +178,7 @@ int stepIndex(const MenuItem* list, int i, int direction) {
     return j;
 }
 
-int matchLetter(const MenuItem* list, shell::KeyCode k) {
+int matchLetter(const MenuItem* list, runtime::KeyCode k) {
     for (int j = 0; list[j].text != nullptr; ++j) {
         if (list[j].kind == ItemKind::Separator) continue;
         if (upper(hotLetter(list[j])) == upper(k)) return j;
@@ -194,7 +194,7 @@ void runPullDown(MenuItem* list);
 void readPullDown(MenuItem* list, int level) {
     int i = 0;
     for (;;) {
-        shell::KeyCode k = shell::readKeyCode();
+        runtime::KeyCode k = runtime::readKeyCode();
         if (k == key::Esc) {
             closeBoxes(1);
             return;
@@ -216,7 +216,7 @@ void readPullDown(MenuItem* list, int level) {
             continue;
         }
         if (k == key::AltQ) {
-            shell::quitDialog();
+            runtime::quitDialog();
             continue;
         }
         if (k >= 128) {
@@ -267,7 +267,7 @@ void runPullDown(MenuItem* list) {
     openPullDown(list);
     const int level = menu.depth;
     menu.currentList = list;
-    filewin::showStatus(0, "Make Choice (ESC quits)");
+    ui::showStatus(0, "Make Choice (ESC quits)");
     try {
         readPullDown(list, level);
     } catch (...) {
@@ -288,7 +288,7 @@ void performFromBar(MenuItem* item) {
 
 void pushBackTitleLetter() {
     const MenuItem& title = currentTitleItem();
-    if (title.submenu) shell::pushBackKeyCode(static_cast<std::uint8_t>(hotLetter(title)));
+    if (title.submenu) runtime::pushBackKeyCode(static_cast<std::uint8_t>(hotLetter(title)));
 }
 
 }  // namespace
@@ -325,7 +325,7 @@ void setBarState(int state) {
     drawBar(menu.currentBar);
 }
 
-void moveAlongBar(shell::KeyCode direction) {
+void moveAlongBar(runtime::KeyCode direction) {
     int n = menu.titleCount;
     if (n == 0) return;
     int step = direction == key::Left ? -1 : 1;
@@ -334,7 +334,7 @@ void moveAlongBar(shell::KeyCode direction) {
     drawBar(menu.currentBar);
 }
 
-int menuKey(shell::KeyCode k) {
+int menuKey(runtime::KeyCode k) {
     if (menu.currentBar == nullptr) return 0;
     if (k >= 128) {
         MenuItem* found = findShortcut(k);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/keys.h"
+#include "runtime/keys.h"
 #include "ui/box.h"
 
 namespace ui {
@@ -16,11 +16,11 @@ using MenuAction = void (*)();
 // One entry of a list; a list ends with an item whose text is nullptr.
 struct MenuItem {
     ItemKind kind;
-    std::uint8_t hotIndex;    // position of the hot letter in the text
-    shell::KeyCode shortcut;  // performs the item from anywhere under its bar; 0 none
-    std::uint8_t* flag;       // toggles: the byte they show and flip
-    const char* text;         // a separator's text is empty
-    MenuAction action;        // runs first when the item also has a submenu
+    std::uint8_t hotIndex;      // position of the hot letter in the text
+    runtime::KeyCode shortcut;  // performs the item from anywhere under its bar; 0 none
+    std::uint8_t* flag;         // toggles: the byte they show and flip
+    const char* text;           // a separator's text is empty
+    MenuAction action;          // runs first when the item also has a submenu
     MenuItem* submenu;
 };
 
@@ -44,10 +44,10 @@ extern MenuState menu;
 // Makes the list the current bar (current title 0 when it changes) and draws it.
 void drawBar(MenuItem* list);
 void setBarState(int state);
-void moveAlongBar(shell::KeyCode direction);  // 128 Left or 129 Right
+void moveAlongBar(runtime::KeyCode direction);  // 128 Left or 129 Right
 // A hot letter of a title of the current bar, or a shortcut anywhere below it:
 // 1 handled, 0 not.
-int menuKey(shell::KeyCode key);
+int menuKey(runtime::KeyCode key);
 void redrawPullDown();
 
 struct SavedMenuState {

@@ -1,7 +1,7 @@
 #include "ui/menu_tables.h"
 
 #include "config/settings.h"
-#include "shell/shell.h"
+#include "runtime/control.h"
 
 namespace ui {
 
@@ -14,8 +14,8 @@ char changeAttribsText[changeAttribsTextSize] = "Change Attrib's for Tagged File
 
 namespace {
 
-using shell::KeyCode;
-namespace key = shell::key;
+using runtime::KeyCode;
+namespace key = runtime::key;
 
 // The hot letter's index: its first occurrence at the start of a word, else
 // its first occurrence anywhere.
@@ -71,7 +71,7 @@ constinit MenuItem mainBar[] = {
     title("Tag/Untag", 'T', tagMenu),
     title("Windows",   'W', windowsMenu),
     title("Xecute",    'X', xecuteMenu),
-    title("Quit",      'Q', nullptr, shell::quitDialog, key::AltQ),
+    title("Quit",      'Q', nullptr, runtime::quitDialog, key::AltQ),
     endOfList(),
 };
 
@@ -147,7 +147,7 @@ constinit MenuItem renameMenu[] = {
 
 constinit MenuItem otherMenu[] = {
     entry("Selection Criteria",           'C', 0, criteriaMenu),
-    entry("Zelvaran Information",         'I', 0, nullptr, shell::informationScreen),
+    entry("Zelvaran Information",         'I', 0, nullptr, nullptr),
     entry("Set Volume Label",             'L'),
     entry("Setup Parameters       Alt-S", 'S', key::AltS, setupMenu),
     entry("Toggle DOS Verify",            'V'),

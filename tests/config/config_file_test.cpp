@@ -21,13 +21,15 @@
 #include "filewin/sorting.h"
 #include "filewin/windows.h"
 #include "harness/scenario.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
+#include "setup/settings_io.h"
 #include "shell/shell.h"
 #include "ui/menu_tables.h"
+#include "ui/screen_stack.h"
 
 namespace {
 
-namespace k = shell::key;
+namespace k = runtime::key;
 using config::Settings;
 using zltest::keys;
 
@@ -277,8 +279,8 @@ struct LoadedFixture {
         setenv("ZLDRIVES", ("C=" + root).c_str(), 1);
         setenv("ZLFILES", root.c_str(), 1);
         dos::startDrives();
-        shell::state.displayMode = dos::getVideoMode().mode;
-        config::loadSettings();
+        ui::setUpDisplay();
+        setup::loadSettings();
     }
     ~LoadedFixture() {
         unsetenv("ZLDRIVES");
@@ -300,7 +302,7 @@ TEST(SettingsFile, OnlyYOrYAtTheOfferWritesTheChangedRecord) {
     for (const Case& c : cases) {
         LoadedFixture fixture(distinctRecord(8), keys(c.answer));
         config::settings.sortKey = 3;
-        config::offerWriteSettings();
+        setup::offerWriteSettings();
         const zltest::Snapshot& asked = zltest::waits().back();
         EXPECT_TRUE(asked.contains("Write changed parameters to disk? (y/N): ")) << c.answer;
         Settings expected = distinctRecord(8);
@@ -313,11 +315,11 @@ TEST(SettingsFile, OnlyYOrYAtTheOfferWritesTheChangedRecord) {
 TEST(SettingsFile, ChangedColoursOnAMonochromeDisplayReachOnlyTheMonoSet) {
     Settings file = distinctRecord(8);
     LoadedFixture fixture(file, {}, "video=mono");
-    ASSERT_EQ(shell::state.displayMode, 7);
+    ASSERT_EQ(ui::displayMode(), 7);
     ASSERT_EQ(std::memcmp(config::liveColors, file.monoColors, 10), 0);
     config::liveColors[0] = 0x70;
     config::liveColors[9] = 0x01;
-    config::writeSettings();
+    setup::writeSettings();
 
     Settings expected = file;
     expected.monoColors[0] = 0x70;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "ui/status_line.h"
 #include "window_fixture.h"
 
 namespace {
 
 using namespace filewin;
-using namespace shell::key;
+using namespace runtime::key;
 
 class CursorTest : public WindowTest {
   protected:
@@ -19,7 +22,7 @@ class CursorTest : public WindowTest {
     }
     void TearDown() override {
         speedSearch = {};
-        statusOutput = false;
+        ui::statusOutput = false;
     }
 };
 
@@ -36,7 +39,7 @@ TEST_F(CursorTest, EndsOfTheListDoNothing) {
 TEST_F(CursorTest, Translations) {
     struct Case {
         int count, from;
-        shell::KeyCode key;
+        runtime::KeyCode key;
         int to;
     };
     // clang-format off
@@ -89,7 +92,7 @@ TEST_F(CursorTest, SpeedSearchPrefixes) {
     names({"ABC", "README", "READ.ME", "RECORDS", "ZED"});
     layoutWindow();
     drawWindow(1);
-    statusOutput = true;
+    ui::statusOutput = true;
     EXPECT_EQ(speedSearchKey('='), 0);
     EXPECT_TRUE(speedSearch.active);
     EXPECT_EQ(cells(24, 28, 10), "Find File:");
@@ -110,7 +113,19 @@ TEST_F(CursorTest, SpeedSearchPrefixes) {
     EXPECT_EQ(speedSearchKey(Backspace), -1);  // empty text
     EXPECT_EQ(speedSearchKey(Down), Down);     // an extended key ends the search
     EXPECT_FALSE(speedSearch.active);
-    EXPECT_TRUE(statusOutput);
+    EXPECT_TRUE(ui::statusOutput);
+}
+
+TEST_F(CursorTest, SpeedSearchTellsAliasesApartAfterTheirTilde) {
+    names({"LONG~A1B.TXT", "LONG~K3F.TXT", "LONGER.TXT"});
+    layoutWindow();
+    drawWindow(1);
+    EXPECT_EQ(speedSearchKey('='), 0);
+    for (char c : std::string("long~k"))
+        EXPECT_EQ(speedSearchKey(c), 0) << c;
+    EXPECT_EQ(current.cursor, 1);
+    EXPECT_STREQ(speedSearch.text, "LONG~K");
+    EXPECT_EQ(speedSearchKey('{'), -1);  // other characters above 96 are still refused
 }
 
 TEST_F(CursorTest, ThirteenthSearchCharacterIsRefused) {

@@ -12,6 +12,7 @@
 #include "filewin/entry_store.h"
 #include "filewin/windows.h"
 #include "ui/screen.h"
+#include "ui/status_line.h"
 #include "window_fixture.h"
 
 namespace {
@@ -136,22 +137,22 @@ TEST_F(WindowTest, TitleAndStatusLines) {
     drawTitleLine(1, "C:\\DOS", 0);
     EXPECT_EQ(cells(1, 0, 12), "\xCC\xB5 C:\\DOS \xC6\xCD");
     EXPECT_EQ(cells(1, 79, 1), "\xB9");
-    statusOutput = true;
+    ui::statusOutput = true;
     drawStatusLine(true);
     EXPECT_EQ(cells(24, 0, 2), "\xC8\xB5");
     EXPECT_EQ(cells(24, 28, 23), "\xB3  Press F1 for Help  \xB3");
     EXPECT_EQ(cells(24, 52, 11), "Verify: OFF");
-    showStatus(0, {"Copying ", "X.TXT"});
+    ui::showStatus(0, {"Copying ", "X.TXT"});
     EXPECT_EQ(cells(24, 3, 25), "Copying X.TXT            ");
-    clearStatus(0);
+    ui::clearStatus(0);
     EXPECT_EQ(cells(24, 3, 25), std::string(25, ' '));
-    statusOutput = false;
-    showStatus(0, "Reading...");
+    ui::statusOutput = false;
+    ui::showStatus(0, "Reading...");
     EXPECT_EQ(cells(24, 3, 25), std::string(25, ' '));
 }
 
 TEST_F(WindowTest, HeaderFrameAndFields) {
-    statusOutput = true;
+    ui::statusOutput = true;
     drawHeaderFrame();
     EXPECT_EQ(cells(1, 0, 21), "\xC9\xCD Volume \xCD\xCD\xCB\xCD Path \xCD");
     EXPECT_EQ(cells(3, 12, 8), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCB");
@@ -176,7 +177,7 @@ TEST_F(WindowTest, HeaderFrameAndFields) {
     EXPECT_EQ(cells(5, 0, 20), std::string("\xBA ") + "      1024" + " FREE  \xBA");
     EXPECT_EQ(cells(4, 62, 18), " MSK: ~*.BAK     \xBA");
     EXPECT_EQ(cells(5, 62, 18), " ATR: N R . . A D\xBA");
-    statusOutput = false;
+    ui::statusOutput = false;
 }
 
 }  // namespace

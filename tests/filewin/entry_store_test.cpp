@@ -16,7 +16,7 @@ using zltest::key;
 class EntryStoreTest : public WindowTest {
   protected:
     void startWith(const std::string& zlpc, unsigned filesPerWindow) {
-        zltest::startPc({key(shell::key::Esc)}, zlpc);
+        zltest::startPc({key(runtime::key::Esc)}, zlpc);
         dos::startMemory();
         resetEntryStore();
         config::settings.filesPerWindow = static_cast<std::uint16_t>(filesPerWindow);

@@ -16,6 +16,7 @@
 #include "dos/memory.h"
 #include "fileops/login.h"
 #include "filewin/display.h"
+#include "filewin/drive_info.h"
 #include "filewin/entry_store.h"
 #include "filewin/windows.h"
 #include "harness/scenario.h"
@@ -33,7 +34,7 @@ class WindowTest : public ::testing::Test {
         zltest::startPc({}, "video=color");
         dos::startMemory();
         resetEntryStore();
-        fileops::resetDriveInfo();
+        filewin::resetDriveInfo();
         resetWindows();
         current = initialWindow();
         current.entries = area.data();

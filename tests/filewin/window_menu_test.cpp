@@ -12,12 +12,12 @@
 #include "filewin/file_window.h"
 #include "filewin/windows.h"
 #include "harness/scenario.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
 using namespace zltest;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 std::string windowProbe() {
     const filewin::FileWindow& w = filewin::current;

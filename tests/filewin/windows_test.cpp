@@ -9,9 +9,12 @@
 #include "dos/memory.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
+#include "filewin/drive_info.h"
+#include "runtime/control.h"
 #include "shell/shell.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
+#include "ui/status_line.h"
 #include "window_fixture.h"
 
 namespace {
@@ -75,8 +78,8 @@ TEST_F(WindowsTest, RowSplitsUpToSixWindows) {
         openWindow();
         EXPECT_EQ(heights(), expected[n]) << n + 1 << " windows";
     }
-    zltest::addKeys({zltest::key(shell::key::Esc)});
-    EXPECT_THROW(openWindow(), shell::Abandon);
+    zltest::addKeys({zltest::key(runtime::key::Esc)});
+    EXPECT_THROW(openWindow(), runtime::Abandon);
     ASSERT_FALSE(zltest::waits().empty());
     EXPECT_TRUE(zltest::waits().back().contains("No more windows can be opened!"));
     EXPECT_EQ(windows.windowCount, 6);
@@ -328,7 +331,7 @@ TEST_F(WindowsTest, VanishedDirectoryOnSwitchAndClose) {
     EXPECT_EQ(dos::currentDirectory(), "C:\\");
     EXPECT_TRUE(zltest::waits().empty());
 
-    zltest::addKeys({zltest::key(shell::key::Esc)});
+    zltest::addKeys({zltest::key(runtime::key::Esc)});
     nextWindow();  // the window stays current with its old list
     ASSERT_EQ(zltest::waits().size(), 1u);
     EXPECT_TRUE(zltest::waits()[0].contains(
@@ -337,7 +340,7 @@ TEST_F(WindowsTest, VanishedDirectoryOnSwitchAndClose) {
     EXPECT_EQ(current.count, 1);
 
     prevWindow();
-    zltest::addKeys({zltest::key(shell::key::Esc)});
+    zltest::addKeys({zltest::key(runtime::key::Esc)});
     closeWindow();  // the top window goes; the one below cannot be entered
     ASSERT_EQ(zltest::waits().size(), 2u);
     EXPECT_TRUE(zltest::waits()[1].contains("Unable to read specified directory: "));
@@ -356,16 +359,16 @@ TEST_F(WindowsTest, RereadAllTakesTheDiskAsItIsNow) {
     std::ofstream(root + "/c/B.TXT") << "bb";
     std::ofstream(root + "/c/.windows-label") << "work disk\n";
     ui::drawBar(ui::mainBar);
-    statusOutput = true;
+    ui::statusOutput = true;
     rereadAll();
-    statusOutput = false;
+    ui::statusOutput = false;
     EXPECT_EQ(namesOfCurrent(), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT"}));
     EXPECT_EQ(current.taggedCount, 0);
     for (int i = 0; i < current.count; ++i)
         EXPECT_FALSE(isTagged(entryAt(i))) << i;
     EXPECT_EQ(current.cursor, 0);
     ASSERT_NE(current.drive, nullptr);
-    EXPECT_EQ(current.drive, fileops::driveInfoFor('C'));
+    EXPECT_EQ(current.drive, filewin::driveInfoFor('C'));
     EXPECT_STREQ(current.drive->volumeLabel, "WORK DISK");
     EXPECT_EQ(cells(0, 1, 3), "Dir");  // the menu bar over the new frame
     EXPECT_EQ(cells(2, 1, 11), "WORK DISK  ");
@@ -378,7 +381,7 @@ TEST_F(WindowsTest, RereadAllTakesTheDiskAsItIsNow) {
 TEST_F(WindowsTest, ExtraInfoHeadingWithSeveralWindows) {
     startDisk({{"c/A.TXT", "a"}});
     rereadCurrent();
-    statusOutput = true;
+    ui::statusOutput = true;
     openWindow();  // the bottom window is current
     ASSERT_NE(windows.head, windows.currentNode);
     cycleExtraInfo();
@@ -394,7 +397,7 @@ TEST_F(WindowsTest, ExtraInfoHeadingWithSeveralWindows) {
     EXPECT_EQ(windows.head->top, 7);
     EXPECT_EQ(windows.head->listRows, 8);
     EXPECT_EQ(cells(7, 0, 6), "\xCC\xB5 C:\\");
-    statusOutput = false;
+    ui::statusOutput = false;
 }
 
 TEST_F(WindowsTest, OpenWithoutRoomForEntriesChangesNothing) {
@@ -406,8 +409,8 @@ TEST_F(WindowsTest, OpenWithoutRoomForEntriesChangesNothing) {
     ASSERT_NE(rest, nullptr);
     std::uint32_t freeBefore = dos::largestFreeBlock();
     const FileWindow before = current;
-    zltest::addKeys({zltest::key(shell::key::Esc), zltest::key(shell::key::Esc)});
-    EXPECT_THROW(openWindow(), shell::Abandon);
+    zltest::addKeys({zltest::key(runtime::key::Esc), zltest::key(runtime::key::Esc)});
+    EXPECT_THROW(openWindow(), runtime::Abandon);
     ASSERT_EQ(zltest::waits().size(), 2u);
     EXPECT_TRUE(zltest::waits()[0].contains("No memory to hold file entries!"));
     EXPECT_TRUE(zltest::waits()[1].contains("No memory for another window, no window created!"));

@@ -13,10 +13,12 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/cp437.h"
+#include "runtime/control.h"
 #include "shell/shell.h"
 #include "ui/screen.h"
 
@@ -213,7 +215,12 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     static dos::ScriptedFrontend frontend;
     frontend.clockStart = scenario.clock;
     frontend.script.assign(scenario.keys.begin(), scenario.keys.end());
-    frontend.onWait = [fd] { writeSnapshot(fd, snapshotOf(dos::displayedMemory())); };
+    static std::function<void()> started;
+    started = scenario.started;
+    frontend.onWait = [fd] {
+        if (started) std::exchange(started, nullptr)();
+        writeSnapshot(fd, snapshotOf(dos::displayedMemory()));
+    };
     frontend.onExhausted = [fd] {
         writeEnd(fd, 'E', 0, frontend);
         ::close(fd);
@@ -249,10 +256,10 @@ std::vector<Key> text(std::string_view s) {
     return out;
 }
 
-Key key(shell::KeyCode code) {
+Key key(runtime::KeyCode code) {
     if (code < 128) return Key{static_cast<std::uint8_t>(code), 0};
     for (int scan = 16; scan <= 113; ++scan)
-        if (shell::extendedKeyCode(static_cast<std::uint8_t>(scan)) == code)
+        if (runtime::extendedKeyCode(static_cast<std::uint8_t>(scan)) == code)
             return Key{0, static_cast<std::uint8_t>(scan)};
     throw std::invalid_argument("no key gives this KeyCode");
 }
@@ -397,6 +404,7 @@ void startPc(const std::vector<Key>& keys, const std::string& zlpc) {
     else
         setenv("ZLPC", zlpc.c_str(), 1);
     dos::startMachine();
+    runtime::setProgramControl({shell::exitCleanUp, shell::fatalError, shell::quitDialog});
     config::settings = config::defaultSettings();
     bool mono = dos::getVideoMode().mode == 7;
     std::memcpy(config::liveColors,

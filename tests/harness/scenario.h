@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "dos/scripted_frontend.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace zltest {
 
 using Key = dos::ScriptedKey;
 
 std::vector<Key> text(std::string_view s);  // one keystroke per byte
-Key key(shell::KeyCode code);               // the BIOS keystroke giving this KeyCode
+Key key(runtime::KeyCode code);             // the BIOS keystroke giving this KeyCode
 Key ctrlBreakKey();
 Key typeAhead(Key k);
 
@@ -47,7 +47,7 @@ void appendKeys(std::vector<Key>& out, const char* s, const Rest&... rest) {
     out.insert(out.end(), ks.begin(), ks.end());
     appendKeys(out, rest...);
 }
-// keys(key(shell::key::AltQ), "y", text("abc")): a script from pieces.
+// keys(key(runtime::key::AltQ), "y", text("abc")): a script from pieces.
 template <typename... Parts>
 std::vector<Key> keys(const Parts&... parts) {
     std::vector<Key> out;
@@ -87,6 +87,9 @@ struct Scenario {
     std::time_t clock = 590752800;  // 20-Sep-1988 10:00:00 UTC
     std::map<std::string, std::string> env;
     std::function<void(const std::string& root)> setup;
+    // Runs in the child at the first wait for a key, when start-up has given
+    // every menu item its action (a test replaces one here).
+    std::function<void()> started;
     // Runs in the child when the program ends or the script runs out; what it
     // gives comes back as Result::probe (a window on internal state).
     std::function<std::string()> probe;

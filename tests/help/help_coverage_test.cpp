@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "help/help_walk.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 
 namespace {
 
-namespace key = shell::key;
+namespace key = runtime::key;
 using ui::ItemKind;
 using ui::MenuItem;
 
@@ -62,7 +62,7 @@ bool namesPhrase(const std::string& text, const std::string& phrase) {
 }
 
 // The shortcut as the menus write it; empty for none.
-std::string keyName(shell::KeyCode code) {
+std::string keyName(runtime::KeyCode code) {
     if (code >= key::F2 && code <= key::F10) return "F" + std::to_string(code - key::F2 + 2);
     if (code >= key::AltF1 && code <= key::AltF10)
         return "Alt-F" + std::to_string(code - key::AltF1 + 1);
@@ -154,7 +154,7 @@ Coverage coverageOf(MenuItem* bar, const helptest::HelpFile& help) {
 
 // ---- The check itself, on a small menu and help file ----
 
-constexpr MenuItem entry(const char* text, shell::KeyCode shortcut = 0,
+constexpr MenuItem entry(const char* text, runtime::KeyCode shortcut = 0,
                          MenuItem* submenu = nullptr) {
     return {ItemKind::Entry, 0, shortcut, nullptr, text, nullptr, submenu};
 }

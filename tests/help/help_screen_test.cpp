@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "harness/scenario.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
-namespace k = shell::key;
+namespace k = runtime::key;
 using zltest::keys;
 using zltest::Snapshot;
 

@@ -80,12 +80,12 @@ TEST(Hooks, CountBreaksAndGiveTheEarlierHandlersBack) {
     dos::setVector(0x1B, earlierBreakHandler);
     dos::setVector(0x23, earlierBreakHandler);
     dos::setCriticalErrorHandler(earlierCriticalHandler);
-    shell::breakCounter = 0;
+    dos::breakCounter = 0;
     dos::installHooks();
     dos::installHooks();  // a second install while they are in
     dos::getVector(0x1B)();
     dos::getVector(0x23)();
-    EXPECT_EQ(shell::breakCounter, 2);
+    EXPECT_EQ(dos::breakCounter, 2);
     dos::removeHooks();
     EXPECT_FALSE(dos::hooksInstalled());
     EXPECT_EQ(dos::getVector(0x1B), earlierBreakHandler);
@@ -93,7 +93,7 @@ TEST(Hooks, CountBreaksAndGiveTheEarlierHandlersBack) {
     EXPECT_EQ(dos::getCriticalErrorHandler(), earlierCriticalHandler);
     dos::removeHooks();
     EXPECT_EQ(dos::getVector(0x1B), earlierBreakHandler);
-    shell::breakCounter = 0;
+    dos::breakCounter = 0;
 }
 
 }  // namespace

@@ -8,14 +8,16 @@
 #include "dos/environment.h"
 #include "dos/memory.h"
 #include "harness/scenario.h"
+#include "runtime/control.h"
 #include "shell/shell.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
+#include "ui/screen_stack.h"
 
 namespace {
 
 using namespace zltest;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 bool sameScreen(const Snapshot& a, const Snapshot& b) {
     return a.characters == b.characters && a.attributes == b.attributes;
@@ -29,34 +31,34 @@ TEST(ScreenStack, TwoScreensComeBackInTurnWithTheirOutputPositions) {
     ui::putTextAt(3, 0, "first screen");
     const Snapshot first = screen();
     const int firstPosition = ui::outputPosition();
-    shell::saveScreen();
+    ui::saveScreen();
     ui::selectColor(ui::HighlightedText);
     ui::clearScreen();
     ui::putTextAt(10, 20, "second screen");
     const Snapshot second = screen();
     const int secondPosition = ui::outputPosition();
-    shell::saveScreen();
-    EXPECT_EQ(shell::screenSaveDepth(), 2);
+    ui::saveScreen();
+    EXPECT_EQ(ui::screenSaveDepth(), 2);
     EXPECT_LT(dos::largestFreeBlock(), freeAtStart - 2 * 4000);
 
     // The stack holds two: a third save is refused like one without memory.
     ui::clearScreen();
     const Snapshot third = screen();
-    EXPECT_THROW(shell::saveScreen(), shell::Abandon);
+    EXPECT_THROW(ui::saveScreen(), runtime::Abandon);
     ASSERT_EQ(waits().size(), 1u);
     EXPECT_TRUE(waits()[0].contains("No memory to save screen image"));
-    EXPECT_EQ(shell::screenSaveDepth(), 2);
+    EXPECT_EQ(ui::screenSaveDepth(), 2);
     EXPECT_TRUE(sameScreen(screen(), third));
 
     ui::setPosition(24, 79);
-    shell::restoreScreen();
+    ui::restoreScreen();
     EXPECT_TRUE(sameScreen(screen(), second));
     EXPECT_EQ(ui::outputPosition(), secondPosition);
-    EXPECT_EQ(shell::screenSaveDepth(), 1);
-    shell::restoreScreen();
+    EXPECT_EQ(ui::screenSaveDepth(), 1);
+    ui::restoreScreen();
     EXPECT_TRUE(sameScreen(screen(), first));
     EXPECT_EQ(ui::outputPosition(), firstPosition);
-    EXPECT_EQ(shell::screenSaveDepth(), 0);
+    EXPECT_EQ(ui::screenSaveDepth(), 0);
     EXPECT_EQ(dos::largestFreeBlock(), freeAtStart);
 }
 
@@ -75,12 +77,12 @@ void noteVideo(const char* when) {
 
 // A command that runs a child which switches the video mode.
 void runModeSwitchingChild() {
-    shell::giveDisplayToChild();
+    ui::giveDisplayToChild();
     noteVideo("child");
     int other = dos::getVideoMode().mode == 3 ? 7 : 3;
     dos::setVideoMode(other);
     dos::setCursorShape(2, 3);
-    shell::takeDisplayBack();
+    ui::takeDisplayBack();
     noteVideo("back");
 }
 
@@ -97,7 +99,7 @@ TEST(ChildDisplay, TheChildGetsTheUsersVideoAndTheProgramItsModeBack) {
     for (const Case& c : cases) {
         Scenario s;
         s.zlpc = c.zlpc;
-        s.setup = [](const std::string&) {
+        s.started = [] {
             ui::setMenuAction(ui::otherMenu, "Zelvaran Information", runModeSwitchingChild);
         };
         s.keys = keys(" ", "o", "i");

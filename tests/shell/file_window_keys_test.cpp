@@ -7,12 +7,12 @@
 
 #include "filewin/file_window.h"
 #include "harness/scenario.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
 using namespace zltest;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 constexpr Tone fatalTone{300, 10};
 

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "dos/bios.h"
+#include "dos/hooks.h"
 #include "filewin/file_window.h"
 #include "harness/scenario.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
+#include "runtime/views.h"
 #include "shell/shell.h"
 
 namespace {
 
 using namespace zltest;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 std::string windowProbe() {
     return std::string(filewin::current.path) +
@@ -53,7 +55,7 @@ Scenario inDos(std::vector<Key> typed) {
 Result runUnder(View view, Key typed) {
     Scenario s = inDos({typed});
     s.setup = [view](const std::string&) {
-        shell::ViewFlags& flags = shell::views;
+        runtime::ViewFlags& flags = runtime::views;
         flags.colorSetupActive = view == View::ColorSetup;
         flags.treeActive = view == View::Tree;
         flags.viewerActive = view == View::Viewer;
@@ -68,7 +70,7 @@ TEST(Dispatch, EachKeyAsksTheViewsInItsOwnOrder) {
     const char* refused = nullptr;  // a beep, and the window as it was
     struct Case {
         View view;
-        shell::KeyCode key;
+        runtime::KeyCode key;
         const char* probe;
     } cases[] = {
         // The colour setup is not another view: F3 and F4 act on the window.
@@ -147,7 +149,7 @@ TEST(BreakCounter, CountedByTheHookAndClearedAfterEveryKey) {
         s.keys = keys(" ", c.typed);
         s.probe = [] {
             bool hooked = dos::getVector(0x1B) != nullptr && dos::getVector(0x23) != nullptr;
-            return "count=" + std::to_string(shell::breakCounter) +
+            return "count=" + std::to_string(dos::breakCounter) +
                    " hooked=" + std::to_string(hooked);
         };
         Result r = runScenario(s);

@@ -10,12 +10,13 @@
 #include "harness/scenario.h"
 #include "shell/shell.h"
 #include "ui/menu_tables.h"
+#include "ui/screen_stack.h"
 
 namespace {
 
 using namespace zltest;
-using shell::KeyCode;
-namespace k = shell::key;
+using runtime::KeyCode;
+namespace k = runtime::key;
 
 std::string settingsProbe() {
     return "ems=" + std::to_string(config::settings.useEms) +
@@ -134,7 +135,7 @@ TEST(Startup, DisplayTakesTheAdapterOrTheShadowBufferAndItsSnowCheck) {
         s.keys = keys(" ");
         s.probe = [] {
             char text[32];
-            std::snprintf(text, sizeof text, "%04X snow=%d", shell::state.videoSegment,
+            std::snprintf(text, sizeof text, "%04X snow=%d", ui::videoSegment(),
                           config::settings.snowCheck);
             return std::string(text);
         };
@@ -214,13 +215,13 @@ constexpr Tone fatalTone{300, 10};
 
 // "Zelvaran Information" stands for any command here: its action is replaced
 // by one that finds the heap exhausted.
-void informationRunsOutOfMemory(const std::string&) {
+void informationRunsOutOfMemory() {
     ui::setMenuAction(ui::otherMenu, "Zelvaran Information", [] { throw std::bad_alloc(); });
 }
 
 TEST(FatalError, ExhaustedHeapShowsTheMessageAndEndsWithCode4) {
     Scenario s;
-    s.setup = informationRunsOutOfMemory;
+    s.started = informationRunsOutOfMemory;
     s.keys = keys(" ", "o", "i", " ", key(k::Esc));
     s.probe = [] {
         return std::to_string(dos::hooksInstalled()) + " " +
@@ -255,7 +256,7 @@ TEST(ExitProgram, EveryWayOutGivesBackTheMachine) {
     };
     for (const Case& c : cases) {
         Scenario s;
-        s.setup = informationRunsOutOfMemory;
+        s.started = informationRunsOutOfMemory;
         s.keys = keys(" ", c.typed);
         s.probe = [] {
             dos::CursorInfo cursor = dos::readCursor(0);
@@ -275,10 +276,10 @@ TEST(ExitProgram, EveryWayOutGivesBackTheMachine) {
 
 TEST(FatalError, ASecondFailureWhileTheMessageIsUpEndsAtOnce) {
     Scenario s;
-    s.setup = [](const std::string&) {
+    s.started = [] {
         ui::setMenuAction(ui::otherMenu, "Zelvaran Information", [] {
             // Help opened from the message will find no memory either.
-            shell::setHelpHook([] { throw std::bad_alloc(); });
+            runtime::setHelpHook([] { throw std::bad_alloc(); });
             throw std::bad_alloc();
         });
     };

@@ -20,7 +20,7 @@
 #include "dos/bios.h"
 #include "dos/environment.h"
 #include "dos/terminal_frontend.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
@@ -79,10 +79,10 @@ int main(int argc, char** argv) {
     put(24, 0, "breaks 0");
     dos::setCursorPosition(0, 13);
     if (breakHook) dos::setVector(0x1B, onBreak);
-    shell::setHelpHook(onHelp);
+    runtime::setHelpHook(onHelp);
     int quitRun = 0;
     for (;;) {
-        shell::KeyCode code = shell::readKeyCode();
+        runtime::KeyCode code = runtime::readKeyCode();
         showKey(code);
         if (abortOnBang && code == '!') std::abort();
         if (code == 'I') dos::setCursorShape(0, 7);

@@ -6,13 +6,14 @@
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/hooks.h"
+#include "runtime/control.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
 
 using namespace zltest;
 using uitest::sameScreen;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 constexpr std::uint8_t windowText = 0x1E;         // colour default of WINDOW TEXT
 constexpr std::uint8_t highlightedWindow = 0x6F;  // HIGHLIGHTED WINDOW TEXT
@@ -92,7 +93,7 @@ TEST_F(BoxTest, MessageBoxWithAnAbandonCodeClosesAndAbandons) {
     try {
         ui::messageBox(0, 3, {"There are NO tagged files."});
         FAIL() << "the command was not abandoned";
-    } catch (const shell::Abandon& abandon) {
+    } catch (const runtime::Abandon& abandon) {
         EXPECT_EQ(abandon.code, 3);
     }
     EXPECT_TRUE(sameScreen(screen(), before));
@@ -239,10 +240,10 @@ TEST_F(BoxTest, InterruptPollStopsOnlyWhenAskedAndNotDenied) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uitest::startWith(c.keys);
-        shell::breakCounter = c.counter;
+        dos::breakCounter = c.counter;
         Snapshot before = screen();
         EXPECT_EQ(ui::interruptPoll(), c.expected);
-        EXPECT_EQ(shell::breakCounter, 0);
+        EXPECT_EQ(dos::breakCounter, 0);
         EXPECT_EQ(!waits().empty(), c.asks);
         if (c.asks) {
             EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));

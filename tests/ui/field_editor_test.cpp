@@ -11,7 +11,7 @@
 namespace {
 
 using namespace zltest;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 constexpr int fieldRow = 5;
 constexpr int fieldColumn = 10;
@@ -178,6 +178,7 @@ namespace {
 
 TEST_F(FieldEditorTest, PgDnInTheOnlyWindowFetchesItsPathEveryTime) {
     filewin::resetWindows();
+    ui::setWindowPathSource(filewin::windowRingPath);
     std::strcpy(filewin::current.path, "C:\\WORK");
     const Key pgDn = key(k::PgDn);
     auto answer = edit(10, {}, 0, keys(pgDn, "D", pgDn, key(k::PgUp), key(k::Enter)));

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "harness/scenario.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
 
 using namespace zltest;
 using uitest::sameScreen;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 TEST(MenuScenario, ZelvaranInformationShowsTheStartupScreenUntilAKey) {
     Scenario s;

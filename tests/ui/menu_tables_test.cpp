@@ -9,26 +9,27 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "runtime/control.h"
 #include "shell/shell.h"
 
 namespace {
 
 using ui::ItemKind;
 using ui::MenuItem;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 // One expected item; in `marked` a "_" stands before the hot letter.
 struct Row {
     ItemKind kind;
     const char* marked;
-    shell::KeyCode shortcut = 0;
+    runtime::KeyCode shortcut = 0;
     const std::uint8_t* flag = nullptr;
     const MenuItem* submenu = nullptr;
 };
-Row bar(const char* marked, const MenuItem* submenu = nullptr, shell::KeyCode shortcut = 0) {
+Row bar(const char* marked, const MenuItem* submenu = nullptr, runtime::KeyCode shortcut = 0) {
     return {ItemKind::Title, marked, shortcut, nullptr, submenu};
 }
-Row entry(const char* marked, shell::KeyCode shortcut = 0, const MenuItem* submenu = nullptr) {
+Row entry(const char* marked, runtime::KeyCode shortcut = 0, const MenuItem* submenu = nullptr) {
     return {ItemKind::Entry, marked, shortcut, nullptr, submenu};
 }
 Row menu(const char* marked, const MenuItem* submenu) {
@@ -201,8 +202,7 @@ TEST(MenuTables, EveryListAsTheUserSeesIt) {
 }
 
 TEST(MenuTables, ActionsTheTablesCarryThemselves) {
-    EXPECT_EQ(ui::mainBar[8].action, &shell::quitDialog);
-    EXPECT_EQ(ui::otherMenu[1].action, &shell::informationScreen);
+    EXPECT_EQ(ui::mainBar[8].action, &runtime::quitDialog);
     // The apply entry's text is the buffer its preparing action writes.
     EXPECT_EQ(ui::attributeChangeMenu[2].text, ui::changeAttribsText);
     EXPECT_EQ(std::strncmp(ui::changeAttribsText, "Change Attrib's for ", 20), 0);

@@ -10,6 +10,7 @@
 #include "shell/main_loop.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu_tables.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using namespace zltest;
 using ui::ItemKind;
 using ui::MenuItem;
 using uitest::sameScreen;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 // Colour defaults of MENU TEXT, HIGHLIGHTED MENU TEXT, SELECTED MENU TEXT and
 // the mixed colour of a highlighted hot letter.
@@ -63,7 +64,7 @@ class MenuTest : public uitest::UiTest {
     void fresh() {
         uitest::startWith({});
         ui::menu = ui::MenuState{};
-        shell::pushBackKeyCode(0);
+        runtime::pushBackKeyCode(0);
         performed = Performed{};
         ui::drawBar(ui::mainBar);
         before = screen();
@@ -129,21 +130,21 @@ TEST_F(MenuTest, StarThenLeftAndRightWrapAroundTheBar) {
 }
 
 TEST_F(MenuTest, APullDownShowsMakeChoiceInTheStatusLine) {
-    filewin::statusOutput = true;
-    filewin::showStatus(0, "Ready!");
+    ui::statusOutput = true;
+    ui::showStatus(0, "Ready!");
     before = screen();
     run(keys("s", key(k::Esc)));
-    filewin::statusOutput = false;
+    ui::statusOutput = false;
     EXPECT_EQ(waits().at(0).cp437(24, 3, 25), "Make Choice (ESC quits)  ");
     EXPECT_EQ(waits().at(1).cp437(24, 3, 25), "Ready!                   ");
 }
 
 TEST_F(MenuTest, RightInsideFilesMovesToHelpWithEveryPullDownClosed) {
-    filewin::statusOutput = true;
-    filewin::showStatus(0, "Ready!");
+    ui::statusOutput = true;
+    ui::showStatus(0, "Ready!");
     before = screen();
     run(keys("f", "c", key(k::Right)));
-    filewin::statusOutput = false;
+    ui::statusOutput = false;
     ASSERT_EQ(waits().size(), 3u);
     EXPECT_EQ(waits()[2].cp437(24, 3, 16), "Make selection  ");
     EXPECT_FALSE(sameBelowBar(waits()[1], before));  // Files and Copy open
@@ -388,7 +389,7 @@ TEST_F(MenuTest, EnterChoosesTheHighlightedItem) {
 
 TEST_F(MenuTest, WindowsCommandsAreFoundThroughTheMainBarShortcuts) {
     struct Case {
-        shell::KeyCode key;
+        runtime::KeyCode key;
         const char* text;
         char hot;
     };
@@ -482,7 +483,7 @@ TEST_F(MenuTest, ActionsOfTogglesRedrawThePullDown) {
 TEST_F(MenuTest, SavedMenuStateComesBackWithItsBar) {
     ui::menu.currentTitle = 3;
     ui::setBarState(1);
-    shell::pushBackKeyCode(0);
+    runtime::pushBackKeyCode(0);
     ui::SavedMenuState saved = ui::saveMenuState();
     ui::setBarState(0);
     ui::drawBar(ui::treeBar);
@@ -499,10 +500,10 @@ TEST_F(MenuTest, SetBarStateQueuesTheCurrentTitlesLetterOnlyWhenItHasAPullDown) 
     ui::menu.currentTitle = 4;  // Sort
     ui::setBarState(1);
     script(keys("z"));
-    EXPECT_EQ(shell::readKeyCode(), 'S');
+    EXPECT_EQ(runtime::readKeyCode(), 'S');
     ui::menu.currentTitle = 2;  // Help
     ui::setBarState(1);
-    EXPECT_EQ(shell::readKeyCode(), 'z');
+    EXPECT_EQ(runtime::readKeyCode(), 'z');
     ui::setBarState(0);
 }
 

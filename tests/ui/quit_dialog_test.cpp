@@ -14,7 +14,7 @@ namespace {
 
 using namespace zltest;
 using uitest::sameScreen;
-namespace k = shell::key;
+namespace k = runtime::key;
 
 const char* const quitQuestion = "Quit ZELVARAN and return to DOS? (y/N): ";
 const char* const directoryQuestion = "Exit to current directory, or Return to original? (e/R): ";
@@ -105,6 +105,33 @@ TEST_F(QuitInProcess, InTheLaunchDirectoryOnlyTheFirstQuestionIsAsked) {
     EXPECT_EQ(quit(keys("n")), -1);
     EXPECT_EQ(quit(keys("y")), 0);
     EXPECT_EQ(waits().size(), 2u);
+}
+
+// ZLLASTDIR names the file a shell function reads to change into the
+// directory the user left the program in.
+TEST(QuitDialog, TheLastDirectoryIsRecordedOnlyWhenTheUserStaysAway) {
+    struct Case {
+        const char* what;
+        std::vector<Key> typed;
+        const char* recorded;  // nullptr: no file
+    } cases[] = {
+        {"Exit to current", keys(key(k::AltL), "sub\r", key(k::AltQ), "y", "e"), "/c/sub\n"},
+        {"Return to original", keys(key(k::AltL), "sub\r", key(k::AltQ), "y", "r"), nullptr},
+        {"Esc away from the start", keys(key(k::AltL), "sub\r", key(k::Esc)), "/c/sub\n"},
+        {"quit where it started", keys(key(k::AltQ), "y"), nullptr},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        s.files["c/sub/"] = "";
+        s.setup = [](const std::string& root) { setenv("ZLLASTDIR", (root + "/last").c_str(), 1); };
+        s.keys = keys(" ", c.typed);
+        Result r = runScenario(s);
+        EXPECT_EQ(r.exitCode, 0) << c.what;
+        if (c.recorded)
+            EXPECT_EQ(r.file("last"), r.root + c.recorded) << c.what;
+        else
+            EXPECT_FALSE(r.exists("last")) << c.what;
+    }
 }
 
 TEST(QuitDialog, TheQuitTitleAndAltQInAPullDownAskToo) {

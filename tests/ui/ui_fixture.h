@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/hooks.h"
 #include "harness/scenario.h"
 #include "shell/shell.h"
 #include "ui/field_editor.h"
@@ -34,7 +35,7 @@ constexpr unsigned hertz(unsigned divisor) {
 
 inline void startWith(const std::vector<zltest::Key>& keys) {
     zltest::startPc(keys);
-    shell::breakCounter = 0;
+    dos::breakCounter = 0;
     ui::clearHistory();
     fillPattern();
 }

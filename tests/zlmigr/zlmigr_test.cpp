@@ -25,7 +25,7 @@
 
 #include "config/settings.h"
 #include "harness/scenario.h"
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 namespace {
 
@@ -487,7 +487,7 @@ TEST_F(ZlmigrTest, ZelvaranShowsTheConvertedColoursOfItsDisplay) {
         s.files["c/ZL.CFG"] = std::string(file.begin(), file.end());
         s.files["c/A.TXT"] = "a";
         s.zlpc = std::string("video=") + c.video;
-        namespace k = shell::key;
+        namespace k = runtime::key;
         s.keys = zltest::keys(" ", "d", zltest::key(k::Esc), zltest::key(k::AltQ), "n",
                               zltest::key(k::Esc));
         const zltest::Result r = zltest::runScenario(s);

@@ -1,11 +1,12 @@
+#include "runtime/keys.h"
+
 #include <gtest/gtest.h>
 
 #include "harness/scenario.h"
-#include "shell/keys.h"
 
 namespace {
 
-using namespace shell;
+using namespace runtime;
 using zltest::Key;
 
 struct ControlCase {
@@ -76,16 +77,18 @@ TEST(ExtendedKeys, AltLettersFollowTheKeyboardRowsAndFunctionKeysTheirOrder) {
 }
 
 int helpCalls = 0;
-void countHelp() { ++helpCalls; }
+void countHelp() {
+    ++helpCalls;
+}
 
 TEST(ReadKeyCode, DropsUnknownKeysAndOpensHelpOnF1) {
     helpCalls = 0;
     setHelpHook(countHelp);
-    zltest::startPc({Key{0, 84},  // Shift-F1: dropped
-                     Key{0, 115}, // Ctrl-Left: dropped
+    zltest::startPc({Key{0, 84},   // Shift-F1: dropped
+                     Key{0, 115},  // Ctrl-Left: dropped
                      zltest::ctrlBreakKey(), zltest::key(key::F1), Key{'x', 0},
-                     Key{3, 0},   // Ctrl-C
-                     Key{9, 0},   // Tab
+                     Key{3, 0},  // Ctrl-C
+                     Key{9, 0},  // Tab
                      zltest::key(key::AltF10)});
     EXPECT_EQ(readKeyCode(), 'x');
     EXPECT_EQ(helpCalls, 1);

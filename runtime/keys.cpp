@@ -1,10 +1,10 @@
-#include "shell/keys.h"
+#include "runtime/keys.h"
 
 #include <array>
 
 #include "dos/bios.h"
 
-namespace shell {
+namespace runtime {
 
 namespace {
 
@@ -80,4 +80,4 @@ void setHelpHook(HelpHook hook) {
     helpHook = hook;
 }
 
-}  // namespace shell
+}  // namespace runtime

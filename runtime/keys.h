@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace runtime {
 
 using KeyCode = std::uint16_t;
 
@@ -21,7 +21,9 @@ constexpr KeyCode AltA = 160, AltB = 161, AltC = 162, AltD = 163, AltE = 164, Al
                   AltS = 178, AltT = 179, AltU = 180, AltV = 181, AltW = 182, AltX = 183,
                   AltY = 184, AltZ = 185;
 // clang-format on
-constexpr KeyCode altLetter(char upper) { return static_cast<KeyCode>(AltA + (upper - 'A')); }
+constexpr KeyCode altLetter(char upper) {
+    return static_cast<KeyCode>(AltA + (upper - 'A'));
+}
 }  // namespace key
 
 // Waits for a key. F1 opens the help screens and the wait goes on.
@@ -40,4 +42,4 @@ KeyCode extendedKeyCode(std::uint8_t scan);
 using HelpHook = void (*)();
 void setHelpHook(HelpHook hook);
 
-}  // namespace shell
+}  // namespace runtime

@@ -1,0 +1,7 @@
+#include "runtime/views.h"
+
+namespace runtime {
+
+ViewFlags views;
+
+}  // namespace runtime
