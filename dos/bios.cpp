@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 
+#include "dos/file_handles.h"
 #include "dos/frontend.h"
 #include "dos/pc.h"
 
@@ -50,8 +51,12 @@ Frontend* currentFrontend = nullptr;
 ExitRequestHandler exitRequestHandler = nullptr;
 std::uint64_t lastPresentMs = 0;
 
-int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
-int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
+int normalStartLine(int mode) {
+    return mode == 7 ? 11 : 6;
+}
+int normalEndLine(int mode) {
+    return mode == 7 ? 12 : 7;
+}
 
 void blankScreen(std::uint8_t* cells) {
     for (int i = 0; i < screenBytes; i += 2) {
@@ -72,9 +77,15 @@ void updateSpeaker() {
 
 }  // namespace
 
-void setFrontend(Frontend* frontend) { currentFrontend = frontend; }
-Frontend& frontend() { return *currentFrontend; }
-bool hasFrontend() { return currentFrontend != nullptr; }
+void setFrontend(Frontend* frontend) {
+    currentFrontend = frontend;
+}
+Frontend& frontend() {
+    return *currentFrontend;
+}
+bool hasFrontend() {
+    return currentFrontend != nullptr;
+}
 
 void maybePresent() {
     if (!currentFrontend) return;
@@ -96,7 +107,9 @@ const std::uint8_t* displayedMemory() {
     return video.shadowInUse ? video.shadow.data() : video.adapter.data();
 }
 
-VideoModeInfo getVideoMode() { return {video.mode, screenColumns, video.page}; }
+VideoModeInfo getVideoMode() {
+    return {video.mode, screenColumns, video.page};
+}
 
 void setVideoMode(int mode) {
     video.mode = mode;
@@ -134,16 +147,21 @@ std::uint16_t shadowBufferSegment(std::uint16_t segment) {
     return shadowSegment;
 }
 
-bool cursorHidden() { return (video.cursorStart & 0x20) != 0; }
+bool cursorHidden() {
+    return (video.cursorStart & 0x20) != 0;
+}
 
-bool insertShapedCursor() { return video.cursorStart < normalStartLine(video.mode); }
+bool insertShapedCursor() {
+    return video.cursorStart < normalStartLine(video.mode);
+}
 
 std::uint8_t readKey() {
     if (keyboard.scanPending) {
         keyboard.scanPending = false;
         return keyboard.pendingScan;
     }
-    while (keyboard.buffer.empty()) currentFrontend->waitInput(-1);
+    while (keyboard.buffer.empty())
+        currentFrontend->waitInput(-1);
     Keystroke key = keyboard.buffer.front();
     keyboard.buffer.pop_front();
     if (key.character == 0) {
@@ -159,7 +177,9 @@ std::uint8_t keyWaiting() {
     return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
 }
 
-void pushKeystroke(Keystroke key) { keyboard.buffer.push_back(key); }
+void pushKeystroke(Keystroke key) {
+    keyboard.buffer.push_back(key);
+}
 
 void ctrlBreak() {
     if (InterruptHandler handler = vectors[0x1B]) handler();
@@ -209,14 +229,26 @@ void waitTick() {
     if (InterruptHandler handler = vectors[0x1C]) handler();
 }
 
-InterruptHandler getVector(int number) { return vectors[number & 0xFF]; }
-void setVector(int number, InterruptHandler handler) { vectors[number & 0xFF] = handler; }
+InterruptHandler getVector(int number) {
+    return vectors[number & 0xFF];
+}
+void setVector(int number, InterruptHandler handler) {
+    vectors[number & 0xFF] = handler;
+}
 
-CriticalErrorHandler getCriticalErrorHandler() { return criticalHandler; }
-void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalHandler = handler; }
+CriticalErrorHandler getCriticalErrorHandler() {
+    return criticalHandler;
+}
+void setCriticalErrorHandler(CriticalErrorHandler handler) {
+    criticalHandler = handler;
+}
 
-bool processorIs286OrLater() { return pcConfig().cpu != 8086; }
-bool desqviewPresent() { return pcConfig().desqview; }
+bool processorIs286OrLater() {
+    return pcConfig().cpu != 8086;
+}
+bool desqviewPresent() {
+    return pcConfig().desqview;
+}
 
 std::uint16_t today() {
     std::time_t t = currentFrontend->wallClock();
@@ -242,11 +274,14 @@ void printText(std::string_view text) {
 }
 
 void terminate(int exitCode) {
+    discardUnfinishedCopies();
     if (currentFrontend) currentFrontend->shutdown(exitCode);
     std::exit(exitCode);
 }
 
-void setExitRequestHandler(ExitRequestHandler handler) { exitRequestHandler = handler; }
+void setExitRequestHandler(ExitRequestHandler handler) {
+    exitRequestHandler = handler;
+}
 
 void exitRequested(int signal) {
     if (exitRequestHandler) exitRequestHandler(signal);
@@ -265,8 +300,8 @@ void startMachine() {
     }
     if (!config.videoGiven) {
         bool noColor = std::getenv("NO_COLOR") != nullptr;
-        config.video = (noColor || !currentFrontend->hasColors()) ? VideoKind::Mono
-                                                                  : VideoKind::Color;
+        config.video =
+            (noColor || !currentFrontend->hasColors()) ? VideoKind::Mono : VideoKind::Color;
     }
     video = VideoState{};
     keyboard = KeyboardState{};

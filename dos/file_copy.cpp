@@ -40,6 +40,7 @@ struct Replacement {
 };
 std::map<int, Replacement> replacements;
 unsigned replacementSerial = 0;
+std::map<int, std::string> newCopyTargets;  // host paths by handle
 
 std::string parentOf(const std::string& host) {
     std::size_t slash = host.rfind('/');
@@ -322,6 +323,24 @@ void settleCopyAhead(int handle) {
 
 void forgetCopyHandle(int handle) {
     if (handle == ahead.source || handle == ahead.target) ahead = Ahead{};
+    newCopyTargets.erase(handle);
+}
+
+void noteNewCopyTarget(int handle, const std::string& host) {
+    newCopyTargets[handle] = host;
+}
+
+void discardUnfinishedCopies() {
+    for (const auto& [handle, host] : newCopyTargets) {
+        ::close(handle);
+        ::unlink(host.c_str());
+    }
+    newCopyTargets.clear();
+    for (const auto& [handle, r] : replacements) {
+        ::close(handle);
+        ::unlink((r.temporary.empty() ? r.file : r.temporary).c_str());
+    }
+    replacements.clear();
 }
 
 }  // namespace dos

@@ -27,4 +27,10 @@ void settleCopyAhead(int handle);
 // The handle is being closed.
 void forgetCopyHandle(int handle);
 
+// openCopyTarget made a new file, open on this handle.
+void noteNewCopyTarget(int handle, const std::string& host);
+// At the end of the program: a copy target still open never became whole
+// and goes (a new file, or the file beside the one it was to replace).
+void discardUnfinishedCopies();
+
 }  // namespace dos

@@ -221,7 +221,9 @@ int openCopyTarget(const char* path, int flags, const char* sourcePath) {
     keepSourceName(target, sourcePath);
     if (!target.exists && target.name == ownName && !isCreatableName(target.dosName))
         return failWith(EINVAL);
-    return openResolved(target, flags | O_CREAT);
+    int fd = openResolved(target, flags | O_CREAT);
+    if (fd >= 0 && !target.exists) noteNewCopyTarget(fd, target.host());
+    return fd;
 }
 
 int close(int handle) {

@@ -13,7 +13,9 @@
 #include "dos/files.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
+#include "fileops/copy.h"
 #include "fileops/login.h"
+#include "fileops/move_erase.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
 #include "filewin/drive_info.h"
@@ -28,6 +30,7 @@
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
 #include "ui/box.h"
+#include "ui/critical_error.h"
 #include "ui/help.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
@@ -132,6 +135,8 @@ void installCommands() {
     setup::installSettingsCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    fileops::installCopyCommands();
+    fileops::installMoveEraseCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
 }
 
@@ -204,6 +209,7 @@ void drawFirstScreen() {
     applyCommandLine(argc, argv);
     giveFirstWindowItsEntries();
     drawStartupScreen();
+    ui::installCriticalErrorHandler();
     dos::installHooks();
     readStartDirectory();
     filewin::refreshDriveInfo(filewin::current.path[0]);
