@@ -51,12 +51,8 @@ Frontend* currentFrontend = nullptr;
 ExitRequestHandler exitRequestHandler = nullptr;
 std::uint64_t lastPresentMs = 0;
 
-int normalStartLine(int mode) {
-    return mode == 7 ? 11 : 6;
-}
-int normalEndLine(int mode) {
-    return mode == 7 ? 12 : 7;
-}
+int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
+int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
 
 void blankScreen(std::uint8_t* cells) {
     for (int i = 0; i < screenBytes; i += 2) {
@@ -77,15 +73,9 @@ void updateSpeaker() {
 
 }  // namespace
 
-void setFrontend(Frontend* frontend) {
-    currentFrontend = frontend;
-}
-Frontend& frontend() {
-    return *currentFrontend;
-}
-bool hasFrontend() {
-    return currentFrontend != nullptr;
-}
+void setFrontend(Frontend* frontend) { currentFrontend = frontend; }
+Frontend& frontend() { return *currentFrontend; }
+bool hasFrontend() { return currentFrontend != nullptr; }
 
 void maybePresent() {
     if (!currentFrontend) return;
@@ -107,9 +97,7 @@ const std::uint8_t* displayedMemory() {
     return video.shadowInUse ? video.shadow.data() : video.adapter.data();
 }
 
-VideoModeInfo getVideoMode() {
-    return {video.mode, screenColumns, video.page};
-}
+VideoModeInfo getVideoMode() { return {video.mode, screenColumns, video.page}; }
 
 void setVideoMode(int mode) {
     video.mode = mode;
@@ -147,21 +135,16 @@ std::uint16_t shadowBufferSegment(std::uint16_t segment) {
     return shadowSegment;
 }
 
-bool cursorHidden() {
-    return (video.cursorStart & 0x20) != 0;
-}
+bool cursorHidden() { return (video.cursorStart & 0x20) != 0; }
 
-bool insertShapedCursor() {
-    return video.cursorStart < normalStartLine(video.mode);
-}
+bool insertShapedCursor() { return video.cursorStart < normalStartLine(video.mode); }
 
 std::uint8_t readKey() {
     if (keyboard.scanPending) {
         keyboard.scanPending = false;
         return keyboard.pendingScan;
     }
-    while (keyboard.buffer.empty())
-        currentFrontend->waitInput(-1);
+    while (keyboard.buffer.empty()) currentFrontend->waitInput(-1);
     Keystroke key = keyboard.buffer.front();
     keyboard.buffer.pop_front();
     if (key.character == 0) {
@@ -177,9 +160,7 @@ std::uint8_t keyWaiting() {
     return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
 }
 
-void pushKeystroke(Keystroke key) {
-    keyboard.buffer.push_back(key);
-}
+void pushKeystroke(Keystroke key) { keyboard.buffer.push_back(key); }
 
 void ctrlBreak() {
     if (InterruptHandler handler = vectors[0x1B]) handler();
@@ -229,26 +210,14 @@ void waitTick() {
     if (InterruptHandler handler = vectors[0x1C]) handler();
 }
 
-InterruptHandler getVector(int number) {
-    return vectors[number & 0xFF];
-}
-void setVector(int number, InterruptHandler handler) {
-    vectors[number & 0xFF] = handler;
-}
+InterruptHandler getVector(int number) { return vectors[number & 0xFF]; }
+void setVector(int number, InterruptHandler handler) { vectors[number & 0xFF] = handler; }
 
-CriticalErrorHandler getCriticalErrorHandler() {
-    return criticalHandler;
-}
-void setCriticalErrorHandler(CriticalErrorHandler handler) {
-    criticalHandler = handler;
-}
+CriticalErrorHandler getCriticalErrorHandler() { return criticalHandler; }
+void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalHandler = handler; }
 
-bool processorIs286OrLater() {
-    return pcConfig().cpu != 8086;
-}
-bool desqviewPresent() {
-    return pcConfig().desqview;
-}
+bool processorIs286OrLater() { return pcConfig().cpu != 8086; }
+bool desqviewPresent() { return pcConfig().desqview; }
 
 std::uint16_t today() {
     std::time_t t = currentFrontend->wallClock();
@@ -279,9 +248,7 @@ void terminate(int exitCode) {
     std::exit(exitCode);
 }
 
-void setExitRequestHandler(ExitRequestHandler handler) {
-    exitRequestHandler = handler;
-}
+void setExitRequestHandler(ExitRequestHandler handler) { exitRequestHandler = handler; }
 
 void exitRequested(int signal) {
     if (exitRequestHandler) exitRequestHandler(signal);
@@ -300,8 +267,8 @@ void startMachine() {
     }
     if (!config.videoGiven) {
         bool noColor = std::getenv("NO_COLOR") != nullptr;
-        config.video =
-            (noColor || !currentFrontend->hasColors()) ? VideoKind::Mono : VideoKind::Color;
+        config.video = (noColor || !currentFrontend->hasColors()) ? VideoKind::Mono
+                                                                  : VideoKind::Color;
     }
     video = VideoState{};
     keyboard = KeyboardState{};
