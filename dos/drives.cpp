@@ -82,10 +82,6 @@ bool isLabelCharacter(unsigned char c) {
     return c == ' ' || isNameCharacter(c);
 }
 
-std::uint32_t saturate(unsigned long long value) {
-    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
-}
-
 }  // namespace
 
 void startDrives() {
@@ -146,8 +142,8 @@ DiskSpace diskSpace(char letter) {
     }
     DiskSpace space;
     unsigned long long unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
-    space.totalBytes = saturate(static_cast<unsigned long long>(fs.f_blocks) * unit);
-    space.freeBytes = saturate(static_cast<unsigned long long>(fs.f_bavail) * unit);
+    space.totalBytes = static_cast<std::uint64_t>(fs.f_blocks) * unit;
+    space.freeBytes = static_cast<std::uint64_t>(fs.f_bavail) * unit;
     unsigned long cluster = fs.f_bsize ? fs.f_bsize : unit;
     space.bytesPerCluster = static_cast<std::uint16_t>(cluster > 32768 ? 32768 : cluster);
     return space;

@@ -20,9 +20,10 @@ bool driveExists(char letter);
 // without drive and leading backslash ("DOS\UTIL"); empty on failure or at root.
 std::string currentDirectoryOf(int driveNumber);
 
+// Bytes in full: today's disks hold more than a 32-bit count.
 struct DiskSpace {
-    std::uint32_t totalBytes = 0;
-    std::uint32_t freeBytes = 0;
+    std::uint64_t totalBytes = 0;
+    std::uint64_t freeBytes = 0;
     std::uint16_t bytesPerCluster = 0;
 };
 DiskSpace diskSpace(char letter);  // all 0 for an invalid drive

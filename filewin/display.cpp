@@ -184,13 +184,31 @@ void drawHeaderFrame() {
     (void)previous;
 }
 
+// A drive's byte count in the 10 columns of the header: in bytes while it
+// fits, else in k as the entry sizes are, in M or G on the largest disks.
+void putDriveBytes(std::uint64_t bytes) {
+    constexpr std::uint64_t fitsTen = 9999999999ULL, fitsNine = 999999999ULL;
+    if (bytes <= fitsTen) {
+        ui::putLong(bytes, 10, ' ');
+        return;
+    }
+    const char* unit = "kMGT";
+    std::uint64_t value = bytes / 1024;
+    while (value > fitsNine && unit[1] != 0) {
+        value /= 1024;
+        ++unit;
+    }
+    ui::putLong(value, 9, ' ');
+    ui::putChar(static_cast<std::uint8_t>(*unit));
+}
+
 void drawDriveTotals() {
     ColorSlot previous = ui::selectColor(ui::NormalText);
     const DriveInfo* drive = current.drive;
     ui::setPosition(4, 2);
-    ui::putLong(drive != nullptr ? drive->totalBytes : 0, 10, ' ');
+    putDriveBytes(drive != nullptr ? drive->totalBytes : 0);
     ui::setPosition(5, 2);
-    ui::putLong(drive != nullptr ? drive->freeBytes : 0, 10, ' ');
+    putDriveBytes(drive != nullptr ? drive->freeBytes : 0);
     ui::selectColor(previous);
 }
 

@@ -28,8 +28,8 @@ struct DriveInfo {
     DriveInfo* next = nullptr;
     char letter = 0;
     std::uint16_t bytesPerCluster = 0;
-    std::uint32_t totalBytes = 0;
-    std::uint32_t freeBytes = 0;
+    std::uint64_t totalBytes = 0;
+    std::uint64_t freeBytes = 0;
     char volumeLabel[12] = {};
 };
 

@@ -141,8 +141,8 @@ void putTextInPlace(std::string_view text) {
     screen.position = start;
 }
 
-void putLong(std::uint32_t value, int width, char fill) {
-    char digits[12];
+void putLong(std::uint64_t value, int width, char fill) {
+    char digits[20];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + value % 10);

@@ -44,7 +44,7 @@ void putCharAt(int row, int column, std::uint8_t character);
 void putRepeatedAt(int row, int column, std::uint8_t character, int count);
 void putTextInPlace(std::string_view text);  // the output position stays
 void putNumber(std::int16_t value, int width, char fill);
-void putLong(std::uint32_t value, int width, char fill);
+void putLong(std::uint64_t value, int width, char fill);
 void putField(std::string_view text, int width, char fill);
 void clearToEndOfLine();  // to column 79; the position stays
 void clearToColumn78();   // to column 78; the position stays

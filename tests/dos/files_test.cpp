@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "dos/dos_names.h"
+#include "dos/environment.h"
 #include "dos/scripted_frontend.h"
 #include "tests/dos/dos_fixture.h"
 
@@ -288,6 +290,10 @@ TEST_F(Files, DateAndTimeAreSetOnAHandle) {
 TEST_F(Files, DiskSpaceLabelAndVerifyFlag) {
     dos::DiskSpace space = dos::diskSpace('C');
     EXPECT_GT(space.totalBytes, 0u);
+    struct statvfs fs;
+    ASSERT_EQ(statvfs(dos::hostPath("C:\\").c_str(), &fs), 0);
+    EXPECT_EQ(space.totalBytes, std::uint64_t{fs.f_blocks} * fs.f_frsize)
+        << "every byte, not 32 bits";
     EXPECT_LE(space.freeBytes, space.totalBytes);
     EXPECT_GT(space.bytesPerCluster, 0);
     EXPECT_LE(space.bytesPerCluster, 32768);

@@ -180,4 +180,27 @@ TEST_F(WindowTest, HeaderFrameAndFields) {
     ui::statusOutput = false;
 }
 
+// Disk totals keep every byte; what does not fit the 10 columns shows in k,
+// and on the largest disks in M or G.
+TEST_F(WindowTest, DriveTotalsTooWideForTheirFieldShowInK) {
+    struct Case {
+        std::uint64_t bytes;
+        const char* shown;
+    } cases[] = {
+        {9999999999ULL, "9999999999"},
+        {10000000000ULL, "  9765625k"},
+        {300ULL * 1000 * 1000 * 1000, "292968750k"},
+        {4398046511104ULL, "  4194304M"},  // 4 TiB: no longer 9 digits of k
+        {0, "         0"},
+    };
+    DriveInfo drive;
+    current.drive = &drive;
+    for (const Case& c : cases) {
+        drive.totalBytes = c.bytes;
+        drive.freeBytes = c.bytes / 2;
+        drawDriveTotals();
+        EXPECT_EQ(cells(4, 2, 10), c.shown) << c.bytes;
+    }
+}
+
 }  // namespace

@@ -399,13 +399,17 @@ TEST_F(FileWindowTerminal, HeaderShowsLabelPathTotalsAndCriteria) {
         EXPECT_EQ(rows[24], readyRow);
 
         // The drive's totals come from the host; they stand right-aligned in
-        // ten columns from column 2.
-        std::regex number(" *[0-9]*[0-9]");
+        // ten columns from column 2, in k (or M, G) when bytes do not fit.
+        std::regex number(" *[0-9]*[0-9][kMGT]?");
         unsigned long long figures[2] = {};
         for (int r : {4, 5}) {
             std::string field = span(rows[r], 2, 10);
             EXPECT_TRUE(std::regex_match(field, number)) << "row " << r << ": " << rows[r];
-            figures[r - 4] = std::strtoull(field.c_str(), nullptr, 10);
+            char* unit = nullptr;
+            figures[r - 4] = std::strtoull(field.c_str(), &unit, 10);
+            std::size_t powers = *unit ? std::string_view("kMGT").find(*unit) + 1 : 0;
+            for (std::size_t i = 0; i < powers; ++i)
+                figures[r - 4] *= 1024;
             EXPECT_EQ(span(rows[r], 0, 2), "║ ");
         }
         EXPECT_GE(figures[0], figures[1]) << "TOTAL below FREE";
