@@ -22,6 +22,7 @@
 #include "dos/drives.h"
 #include "dos/faults.h"
 #include "dos/files.h"
+#include "dos/find.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
 #include "filewin/directory.h"
