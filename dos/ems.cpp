@@ -33,6 +33,9 @@ struct Manager {
     std::uint8_t* frame = nullptr;
     int memoryFile = -1;
     std::uint8_t status = 0;
+    // The manager's page each physical page shows; -1 while none. Mapping
+    // the page already shown changes nothing and costs no host call.
+    std::array<long, framePages> shown{-1, -1, -1, -1};
 };
 
 Manager manager;
@@ -129,11 +132,16 @@ bool emsMap(std::uint16_t handle, unsigned logicalPage, unsigned physicalPage) {
     if (physicalPage >= framePages) return refuse(emsBadPhysicalPage);
     const Handle& entry = manager.handles[handle];
     if (logicalPage >= entry.pages.size()) return refuse(emsBadLogicalPage);
+    long page = entry.pages[logicalPage];
+    if (manager.shown[physicalPage] == page) return true;
     void* at = manager.frame + physicalPage * emsPageBytes;
-    off_t offset = static_cast<off_t>(entry.pages[logicalPage]) * emsPageBytes;
+    off_t offset = static_cast<off_t>(page) * emsPageBytes;
     if (mmap(at, emsPageBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, manager.memoryFile,
-             offset) == MAP_FAILED)
+             offset) == MAP_FAILED) {
+        manager.shown[physicalPage] = -1;
         return refuse(0x80);
+    }
+    manager.shown[physicalPage] = page;
     return true;
 }
 

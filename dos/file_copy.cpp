@@ -1,5 +1,6 @@
 #include "dos/file_copy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +11,16 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "dos/critical.h"
 #include "dos/dir_cache.h"
 #include "dos/faults.h"
 #include "dos/file_handles.h"
 #include "dos/files.h"
+#include "dos/find.h"
 #include "dos/frontend.h"
+#include "dos/host_attributes.h"
 #include "dos/host_paths.h"
 
 namespace dos {
@@ -36,6 +40,7 @@ bool hostStat(const char* path, struct stat& st) {
 struct Replacement {
     std::string temporary;  // empty when the file is written in place
     std::string file;       // host path of the file replaced
+    std::string directory;  // the host directory of both, as the drive reaches it
     int drive = -1;
 };
 std::map<int, Replacement> replacements;
@@ -50,8 +55,15 @@ std::string parentOf(const std::string& host) {
 
 // A link is followed: the file it names is replaced and the link stays.
 std::string fileBehind(const std::string& host) {
+    struct stat st;
     char real[PATH_MAX];
-    return realpath(host.c_str(), real) ? std::string(real) : host;
+    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !realpath(host.c_str(), real))
+        return host;
+    return real;
+}
+
+std::string_view nameIn(const std::string& host) {
+    return std::string_view(host).substr(host.rfind('/') + 1);
 }
 
 // A new file beside `file`, named with a leading dot so that no listing
@@ -82,8 +94,20 @@ int renameInto(const Replacement& r) {
     }
 }
 
-void forgetParents(const Replacement& r) {
-    forgetDirectory(parentOf(r.file));
+// The directory snapshot follows what happened to the two files.
+void noteGone(const Replacement& r, const std::string& host) {
+    noteEntryRemoved(r.directory, nameIn(host));
+}
+
+// A new file is made with the owner's write permission unless the file
+// mode mask takes it away (then it reads as read-only).
+bool newFilesWritable() {
+    static const bool writable = [] {
+        mode_t mask = umask(0);
+        umask(mask);
+        return (mask & S_IWUSR) == 0;
+    }();
+    return writable;
 }
 
 // ---- Running ahead ----
@@ -199,6 +223,24 @@ int copyThroughBuffer(int source, int target, void* buffer, unsigned count, int&
 
 }  // namespace
 
+int setCopyAttributes(int handle, std::uint8_t attributes) {
+    std::string host;
+    bool fresh = true;
+    if (auto made = newCopyTargets.find(handle); made != newCopyTargets.end()) {
+        host = made->second;
+    } else if (auto replacing = replacements.find(handle); replacing != replacements.end()) {
+        fresh = !replacing->second.temporary.empty();
+        host = fresh ? replacing->second.temporary : replacing->second.file;
+    } else {
+        return failWith(EBADF);
+    }
+    if (fresh &&
+        (attributes & (attrReadOnly | attrHidden | attrSystem | attrArchive)) == attrArchive &&
+        newFilesWritable())
+        return 0;
+    return setHostAttributes(host, attributes, driveOfHandle(handle));
+}
+
 bool sameHostFile(const char* a, const char* b) {
     int saved = errno;
     struct stat first, second;
@@ -219,6 +261,7 @@ int openReplacement(const char* path) {
     if (checkOpenable(host, true, st, attributes) != 0) return -1;
     Replacement r;
     r.file = fileBehind(host);
+    r.directory = r.file == host ? target.directory : parentOf(r.file);
     r.drive = target.drive;
     int fd = createBeside(r.file, r.drive, r.temporary);
     if (fd < 0) {
@@ -233,6 +276,7 @@ int openReplacement(const char* path) {
         }
         fchmod(fd, st.st_mode & 07777);
         recordHandle(fd, r.drive);
+        noteEntryAdded(r.directory, nameIn(r.temporary), DT_REG);
     }
     replacements[fd] = r;
     return fd;
@@ -248,18 +292,18 @@ int closeReplacement(int handle, bool keep) {
     if (r.temporary.empty()) {
         if (!keep) {
             ::unlink(r.file.c_str());
-            forgetParents(r);
+            noteGone(r, r.file);
             return 0;
         }
         return closed;
     }
     if (keep && closed == 0 && renameInto(r) == 0) {
-        forgetParents(r);
+        noteGone(r, r.temporary);
         return 0;
     }
     if (keep && closed == 0) error = errno;
     ::unlink(r.temporary.c_str());
-    forgetParents(r);
+    noteGone(r, r.temporary);
     if (!keep) return 0;
     errno = error;
     return -1;

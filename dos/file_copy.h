@@ -4,6 +4,8 @@
 // page-aligned steps.
 #pragma once
 
+#include <cstdint>
+
 namespace dos {
 
 // Whether both paths name existing entries that are one host file (through
@@ -25,6 +27,13 @@ int openReplacement(const char* path);
 // keep false: deletes the new file (the file itself when it was opened in
 // place) and gives 0.
 int closeReplacement(int handle, bool keep);
+
+// The attributes of the file a copy target handle writes (a new file of
+// openCopyTarget, or what openReplacement opened), set as setAttributes
+// sets them: read-only, hidden, system and archive. A new file that is to
+// show archive alone is left as it is, for every new file shows so. 0, or
+// -1 with errno (EBADF for a handle that is no copy target).
+int setCopyAttributes(int handle, std::uint8_t attributes);
 
 // INT 21h 3Fh from `source` into the buffer followed by 40h of what was read
 // to `target`, as one call. Gives the bytes read: 0 at the end of the file

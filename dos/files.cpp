@@ -1,5 +1,6 @@
 #include "dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +100,7 @@ int openResolved(const Resolved& target, int flags) {
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     } else {
-        forgetDirectory(target.directory);
+        noteEntryAdded(target.directory, target.name, DT_REG);
     }
     recordHandle(fd, target.drive);
     return fd;
@@ -195,6 +196,13 @@ bool holdsACurrentDirectory(const std::string& host) {
         if (current.size() == host.size() || current[host.size()] == '/') return true;
     }
     return false;
+}
+
+void noteRemoval(const Resolved& target, int result) {
+    if (result == 0)
+        noteEntryRemoved(target.directory, target.name);
+    else
+        forgetDirectory(target.directory);
 }
 
 template <class Call>
@@ -315,8 +323,15 @@ int rename(const char* from, const char* to) {
         }
         return done;
     });
-    forgetDirectory(source.directory);
-    forgetDirectory(target.directory);
+    if (result != 0) {
+        forgetDirectory(source.directory);
+        forgetDirectory(target.directory);
+    } else if (source.directory == target.directory) {
+        noteEntryRenamed(source.directory, source.name, target.name, source.type);
+    } else {
+        noteEntryRemoved(source.directory, source.name);
+        noteEntryAdded(target.directory, target.name, source.type);
+    }
     return result;
 }
 
@@ -332,7 +347,7 @@ int remove(const char* path) {
     if (attributesOf(host, st) & attrReadOnly) return failWith(EACCES);
     int result =
         withRetry(target.drive, true, HostCall::Remove, [&] { return ::unlink(host.c_str()); });
-    forgetDirectory(target.directory);
+    noteRemoval(target, result);
     return result;
 }
 
@@ -344,7 +359,10 @@ int makeDirectory(const char* path) {
     std::string host = target.host();
     int result = withRetry(target.drive, true, HostCall::MakeDir,
                            [&] { return ::mkdir(host.c_str(), 0777); });
-    forgetDirectory(target.directory);
+    if (result == 0)
+        noteEntryAdded(target.directory, target.name, DT_DIR);
+    else
+        forgetDirectory(target.directory);
     return result;
 }
 
@@ -360,7 +378,7 @@ int removeDirectory(const char* path) {
     if (isCurrentDirectoryOfADrive(host)) return failWith(EACCES);
     int result =
         withRetry(target.drive, true, HostCall::RemoveDir, [&] { return ::rmdir(host.c_str()); });
-    forgetDirectory(target.directory);
+    noteRemoval(target, result);
     forgetDirectory(host);
     return result;
 }

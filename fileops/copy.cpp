@@ -101,7 +101,7 @@ struct Target {
     bool replacing = false;  // an existing file, replaced only when the copy is whole
 };
 
-enum class Opened { Yes, Declined, Failed };
+enum class Opened { Yes, Declined, Failed, ToItself };
 
 Opened openTarget(const std::string& targetPath, const std::string& sourcePath, Target& target) {
     bool mayOverwrite = !config::settings.overwriteCheck;
@@ -114,6 +114,8 @@ Opened openTarget(const std::string& targetPath, const std::string& sourcePath, 
             return Opened::Yes;
         }
         if (errno != EEXIST) break;
+        // The same file through another drive, an alias or a link.
+        if (dos::sameHostFile(sourcePath.c_str(), targetPath.c_str())) return Opened::ToItself;
         if (!mayOverwrite) {
             ui::warningTone();
             std::string question =
@@ -214,6 +216,46 @@ struct CopyTarget {
 
 enum class Copied { Yes, No, ToItself };
 
+void reportCopyToItself() {
+    ui::messageBox(0, 0, {"You can't copy a file to itself!"});
+}
+
+// The worker: Copied::ToItself after its message, when the target is the
+// source reached another way.
+Copied copyFile(const std::string& targetPath, const std::string& sourcePath, std::uint8_t* buffer,
+                unsigned bufferSize, std::uint16_t date, std::uint16_t time,
+                std::uint8_t attributes, std::uint32_t size) {
+    interrupted = false;
+    VerifyForCopy verify;
+    int source = dos::open(sourcePath.c_str(), O_RDONLY);
+    if (source < 0) {
+        reportCannotOpen(sourcePath);
+        return Copied::No;
+    }
+    Target target;
+    Opened opened = openTarget(targetPath, sourcePath, target);
+    bool whole = false;
+    if (opened == Opened::Yes) {
+        Outcome outcome =
+            copyContents(source, target, sourcePath, targetPath, buffer, bufferSize, size);
+        interrupted = outcome == Outcome::Interrupted;
+        if (outcome == Outcome::Copied) {
+            dos::setFileDateTime(target.handle, time, date);
+            dos::setCopyAttributes(
+                target.handle,
+                static_cast<std::uint8_t>((attributes & copiedAttributes) | archiveBit));
+        }
+        whole = closeTarget(target, targetPath, outcome == Outcome::Copied);
+        if (outcome == Outcome::Copied && !whole) reportWriteError(targetPath);
+    }
+    dos::close(source);
+    if (opened == Opened::ToItself) {
+        reportCopyToItself();
+        return Copied::ToItself;
+    }
+    return whole ? Copied::Yes : Copied::No;
+}
+
 Copied copyEntry(const filewin::FileEntry& entry, const CopyTarget& target,
                  const CopyBuffer& buffer) {
     ui::showStatus(0, {"Copying ", entry.name});
@@ -222,15 +264,14 @@ Copied copyEntry(const filewin::FileEntry& entry, const CopyTarget& target,
     std::string targetPath = filewin::resolveTarget(
         entryDirectory, entry.name, target.text, target.isDirectory, &targetDirectory, &targetName);
     std::string sourcePath = filewin::entryPath(entry);
-    bool samePlace =
-        sameDirectory(targetDirectory.c_str(), entryDirectory.c_str()) && targetName == entry.name;
-    if (samePlace || dos::sameHostFile(sourcePath.c_str(), targetPath.c_str())) {
-        ui::messageBox(0, 0, {"You can't copy a file to itself!"});
+    if (sameDirectory(targetDirectory.c_str(), entryDirectory.c_str()) &&
+        targetName == entry.name) {
+        reportCopyToItself();
         return Copied::ToItself;
     }
-    if (!copyOneFile(targetPath, sourcePath, buffer.data(), buffer.size(), entry.date, entry.time,
-                     entry.attributes, static_cast<std::uint32_t>(entry.size)))
-        return Copied::No;
+    Copied copied = copyFile(targetPath, sourcePath, buffer.data(), buffer.size(), entry.date,
+                             entry.time, entry.attributes, static_cast<std::uint32_t>(entry.size));
+    if (copied != Copied::Yes) return copied;
     filewin::FileEntry added = entry;
     added.attributes |= archiveBit;
     filewin::noteFileAdded(targetDirectory.c_str(), targetName.c_str(), added);
@@ -297,28 +338,10 @@ void CopyBuffer::release() {
 int copyOneFile(const std::string& targetPath, const std::string& sourcePath, std::uint8_t* buffer,
                 unsigned bufferSize, std::uint16_t date, std::uint16_t time,
                 std::uint8_t attributes, std::uint32_t size) {
-    interrupted = false;
-    VerifyForCopy verify;
-    int source = dos::open(sourcePath.c_str(), O_RDONLY);
-    if (source < 0) {
-        reportCannotOpen(sourcePath);
-        return 0;
-    }
-    Target target;
-    bool whole = false;
-    if (openTarget(targetPath, sourcePath, target) == Opened::Yes) {
-        Outcome outcome =
-            copyContents(source, target, sourcePath, targetPath, buffer, bufferSize, size);
-        interrupted = outcome == Outcome::Interrupted;
-        if (outcome == Outcome::Copied) dos::setFileDateTime(target.handle, time, date);
-        whole = closeTarget(target, targetPath, outcome == Outcome::Copied);
-        if (outcome == Outcome::Copied && !whole) reportWriteError(targetPath);
-    }
-    dos::close(source);
-    if (whole)
-        dos::setAttributes(targetPath.c_str(),
-                           static_cast<std::uint8_t>((attributes & copiedAttributes) | archiveBit));
-    return whole ? 1 : 0;
+    return copyFile(targetPath, sourcePath, buffer, bufferSize, date, time, attributes, size) ==
+                   Copied::Yes
+               ? 1
+               : 0;
 }
 
 bool copyInterrupted() {

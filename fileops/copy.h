@@ -36,8 +36,10 @@ class CopyBuffer {
 // overwriting when overwriteCheck is on, switches DOS verify on for the copy
 // when dosVerify is on, gives the target the date and time, and the
 // attributes masked with 0x27 plus archive. An existing target is replaced
-// only by a complete copy; a new one is deleted after a failure. Every
-// failure has shown its message, except a declined overwrite and a
+// only by a complete copy; a new one is deleted after a failure. A target
+// that is the source reached another way (a drive over the same directory,
+// an alias, a link) is refused with "You can't copy a file to itself!".
+// Every failure has shown its message, except a declined overwrite and a
 // confirmed interrupt (copyInterrupted). `size` is the source's listed size,
 // for the per cent shown while a long copy runs. 1 when the target was
 // written completely, else 0.
