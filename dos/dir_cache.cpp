@@ -1,13 +1,13 @@
 #include "dos/dir_cache.h"
 
 #include <dirent.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <numeric>
-#include <strings.h>
 #include <unordered_map>
 
 #include "dos/dos_names.h"
@@ -196,8 +196,8 @@ std::shared_ptr<DirSnapshot> changedSnapshot(const DirSnapshot& old, std::string
     if (!added.empty() && old.findHost(added) >= 0) return nullptr;
     bool reassign = gone >= 0 && someoneWantsName(old, old.entries[gone]);
     std::string addedDos = added.empty() ? std::string() : preferredDosName(added);
-    if (!added.empty() && (!hasOwnDosName(added) || addedDos.size() > 12 ||
-                           old.findDos(addedDos) >= 0))
+    if (!added.empty() &&
+        (!hasOwnDosName(added) || addedDos.size() > 12 || old.findDos(addedDos) >= 0))
         reassign = true;
 
     auto snapshot = std::make_shared<DirSnapshot>();
@@ -434,8 +434,8 @@ void noteEntryRemoved(const std::string& hostDirectory, std::string_view hostNam
     noteChange(hostDirectory, {}, 0, hostName);
 }
 
-void noteEntryRenamed(const std::string& hostDirectory, std::string_view from,
-                      std::string_view to, std::uint8_t type) {
+void noteEntryRenamed(const std::string& hostDirectory, std::string_view from, std::string_view to,
+                      std::uint8_t type) {
     noteChange(hostDirectory, to, type, from);
 }
 

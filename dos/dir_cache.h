@@ -58,11 +58,10 @@ void forgetDirectory(const std::string& hostDirectory);
 // After the layer itself made, removed or renamed one entry of a directory:
 // a snapshot read moments before follows the change without reading the
 // directory again (others are dropped, as by forgetDirectory).
-void noteEntryAdded(const std::string& hostDirectory, std::string_view hostName,
-                    std::uint8_t type);
+void noteEntryAdded(const std::string& hostDirectory, std::string_view hostName, std::uint8_t type);
 void noteEntryRemoved(const std::string& hostDirectory, std::string_view hostName);
-void noteEntryRenamed(const std::string& hostDirectory, std::string_view from,
-                      std::string_view to, std::uint8_t type);
+void noteEntryRenamed(const std::string& hostDirectory, std::string_view from, std::string_view to,
+                      std::uint8_t type);
 void forgetAllDirectories();
 
 }  // namespace dos
