@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/dir_cache.h"
 #include "dos/file_copy.h"
 #include "dos/files.h"
 #include "tests/dos/dos_fixture.h"
@@ -269,6 +270,104 @@ TEST_F(Replacements, ADirectoryRefusingNewFilesIsWrittenInPlace) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(dos::closeReplacement(fd, false), 0);  // a failed copy in place goes
     EXPECT_EQ(hostNames("c"), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// What a listing shows of a directory, as the layer's cache has it and as a
+// fresh read of the disk gives it.
+std::string listing() {
+    std::string out;
+    for (const dostest::Listed& entry : dostest::list())
+        out += entry.name + " " + std::to_string(entry.attributes) + " " +
+               std::to_string(entry.size) + "\n";
+    return out;
+}
+
+std::string freshListing() {
+    dos::forgetAllDirectories();
+    return listing();
+}
+
+class OwnChanges : public DriveFixture {};
+
+TEST_F(OwnChanges, TheListingFollowsWhatTheLayerItselfChanged) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool shows = true;  // whether the listing differs afterwards
+    };
+    auto create = [](const char* name) {
+        int fd = dos::open(name, O_WRONLY | O_CREAT | O_EXCL);
+        ASSERT_GE(fd, 0) << name;
+        dos::close(fd);
+    };
+    const Case cases[] = {
+        {"new files, out of order",
+         [&] {
+             for (const char* name : {"M.TXT", "B.TXT", "Z.TXT", "A.DAT"})
+                 create(name);
+         }},
+        {"a file removed", [] { ASSERT_EQ(dos::remove("M.TXT"), 0); }},
+        {"a file renamed", [] { ASSERT_EQ(dos::rename("B.TXT", "Y.TXT"), 0); }},
+        {"moved out and back",
+         [] {
+             ASSERT_EQ(dos::rename("Y.TXT", "SUB\\Y.TXT"), 0);
+             ASSERT_EQ(dos::rename("SUB\\Y.TXT", "Y.TXT"), 0);
+         },
+         false},
+        {"a directory made and removed",
+         [] {
+             ASSERT_EQ(dos::makeDirectory("NEWDIR"), 0);
+             ASSERT_EQ(dos::removeDirectory("EMPTY"), 0);
+         }},
+        // Upper-case A.TXT holds the name; once it goes, a.txt takes it
+        // back from its alias.
+        {"the holder of a name others want goes", [] { ASSERT_EQ(dos::remove("A.TXT"), 0); }},
+        {"an alias removed",
+         [] {
+             std::string alias = dostest::names(dostest::list("LONG*.*")).at(0);
+             ASSERT_EQ(dos::remove(alias.c_str()), 0);
+         }},
+        {"a file replaced whole",
+         [] {
+             int fd = dos::openReplacement("Z.TXT");
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(dos::write(fd, "new", 3), 3);
+             ASSERT_EQ(dos::closeReplacement(fd, true), 0);
+         }},
+        {"a replacement dropped",
+         [] {
+             int fd = dos::openReplacement("Z.TXT");
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(dos::closeReplacement(fd, false), 0);
+         },
+         false},
+    };
+    tree.file("c/A.TXT", "upper");
+    tree.file("c/a.txt", "lower case");
+    tree.file("c/long file name.txt", "long");
+    tree.dir("c/sub");
+    tree.dir("c/empty");
+    for (const Case& c : cases) {
+        std::string before = listing();  // read moments before the change
+        c.change();
+        std::string followed = listing();
+        EXPECT_EQ(followed, freshListing()) << c.what;
+        EXPECT_EQ(followed != before, c.shows) << c.what;
+    }
+}
+
+TEST_F(OwnChanges, ChangesByOthersStillShow) {
+    tree.file("c/a.txt", "a");
+    listing();
+    int fd = dos::open("MINE.TXT", O_WRONLY | O_CREAT | O_EXCL);
+    ASSERT_GE(fd, 0);
+    dos::close(fd);
+    tree.file("c/theirs.txt", "t");  // right after the layer's own change
+    EXPECT_EQ(listing(), "A.TXT 32 1\nMINE.TXT 32 0\nTHEIRS.TXT 32 1\n");
 }
 
 }  // namespace
