@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,8 +115,8 @@ bool newFilesWritable() {
 
 // copyBlock moves the bytes in steps that end on this boundary of the source
 // file, whatever the caller's count: host transfers of an odd size cost a
-// third more.
-constexpr off_t hostStep = 1 << 20;
+// third more, and large steps leave the host fewer calls.
+constexpr off_t hostStep = 1 << 22;
 
 struct Ahead {
     int source = -1;
@@ -124,8 +125,36 @@ struct Ahead {
     off_t sourcePosition = 0;  // host position of the source
     bool mayRunAhead = false;  // the target is being written at its end
     bool kernelCopy = true;
+    bool reserved = false;  // room for the rest asked for once
+    off_t reservedEnd = 0;  // the target's end when the reservation is used up
 };
 Ahead ahead;
+
+// Once a copy proves larger than one step, the target's blocks for the rest
+// are reserved at once, beyond its end, so that its size stays what the
+// caller wrote; the host then lays the file out in one go. A disk without
+// that room just copies on and meets its end as a short write.
+void reserveRest() {
+    ahead.reserved = true;
+    struct stat st;
+    if (fstat(ahead.source, &st) != 0 || st.st_size - ahead.sourcePosition <= hostStep) return;
+    off_t at = lseek(ahead.target, 0, SEEK_CUR);
+    off_t rest = st.st_size - ahead.sourcePosition;
+    if (at >= 0 && fallocate(ahead.target, FALLOC_FL_KEEP_SIZE, at, rest) == 0)
+        ahead.reservedEnd = at + rest;
+}
+
+// A copy left before its end gives back the room reserved past it.
+void releaseReserve() {
+    struct stat st;
+    if (ahead.reservedEnd == 0 || fstat(ahead.target, &st) != 0 || st.st_size >= ahead.reservedEnd)
+        return;
+    // Cutting a file to its own size lets the blocks past its end go.
+    if (ftruncate(ahead.target, st.st_size) != 0) {
+        // The blocks stay the file's until it goes.
+    }
+    ahead.reservedEnd = 0;
+}
 
 void settle() {
     if (ahead.bytes == 0) return;
@@ -322,6 +351,7 @@ int copyBlock(int source, int target, void* buffer, unsigned count, int& written
             length = (ahead.sourcePosition + need + hostStep - 1) / hostStep * hostStep -
                      ahead.sourcePosition;
         Moved moved = moveHostBytes(length);
+        if (ahead.mayRunAhead && !ahead.reserved && moved.bytes == length) reserveRest();
         off_t total = ahead.bytes + moved.bytes;
         if (total < count) {
             ahead.bytes = 0;
@@ -362,7 +392,9 @@ int copyBlock(int source, int target, void* buffer, unsigned count, int& written
 }
 
 void settleCopyAhead(int handle) {
-    if (handle == ahead.source || handle == ahead.target) settle();
+    if (handle != ahead.source && handle != ahead.target) return;
+    settle();
+    releaseReserve();
 }
 
 void forgetCopyHandle(int handle) {

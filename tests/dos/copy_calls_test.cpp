@@ -32,7 +32,7 @@ std::string pattern(std::size_t size) {
 
 class CopyCalls : public DriveFixture {
   protected:
-    std::vector<char> buffer = std::vector<char>(65535);
+    std::vector<char> buffer = std::vector<char>(65536);
 
     // Runs copyBlock until the end and gives each call's bytes read.
     std::vector<int> copyAll(int source, int target, unsigned count) {
@@ -88,22 +88,32 @@ TEST_F(CopyCalls, EveryCallReportsWhatTheCallerAskedForUntilTheEnd) {
 }
 
 TEST_F(CopyCalls, ACopyLeftMidwayHoldsExactlyWhatWasReported) {
-    std::string bytes = pattern(3 << 20);
+    std::string bytes = pattern(12 << 20);
     tree.file("c/src.bin", bytes);
-    for (int calls : {1, 5, 17}) {
+    struct Case {
+        int calls;
+        unsigned count;
+    };
+    // The last stops where the layer's own steps end, nothing run ahead.
+    for (Case c :
+         {Case{1, 65535}, Case{5, 65535}, Case{17, 65535}, Case{80, 65535}, Case{64, 65536}}) {
         int source = openSource("SRC.BIN");
         int target = createTarget("DST.BIN");
-        for (int i = 0; i < calls; ++i) {
+        for (int i = 0; i < c.calls; ++i) {
             int written = 0;
-            ASSERT_EQ(dos::copyBlock(source, target, buffer.data(), 65535, written), 65535);
+            ASSERT_EQ(dos::copyBlock(source, target, buffer.data(), c.count, written),
+                      static_cast<int>(c.count));
         }
-        long told = 65535L * calls;
+        long told = static_cast<long>(c.count) * c.calls;
         // Another call on either handle sees the positions the caller knows.
         EXPECT_EQ(dos::seek(source, 0, SEEK_CUR), told);
         EXPECT_EQ(dos::setFileDateTime(target, 0, (8 << 9) | (9 << 5) | 20), 0);
         EXPECT_EQ(dos::close(target), 0);
         dos::close(source);
         EXPECT_EQ(hostSize("c/dst.bin"), told);
+        struct stat st;
+        ASSERT_EQ(stat((tree / "c/dst.bin").c_str(), &st), 0);
+        EXPECT_LE(st.st_blocks * 512, told + (1 << 20)) << "no room kept past the end";
         EXPECT_TRUE(harness::readHostFile(tree / "c/dst.bin") == bytes.substr(0, told));
         dostest::Listed listed = dostest::list("DST.BIN").at(0);
         EXPECT_EQ(listed.date, (8 << 9) | (9 << 5) | 20);  // the cut came before the date
