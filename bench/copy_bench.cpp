@@ -273,6 +273,10 @@ int main(int argc, char** argv) {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/zlcopybench.XXXXXX";
     if (!mkdtemp(pattern.data())) return 1;
     root = pattern;
+    // Every way out, a failed step included, takes the bench's files along.
+    std::atexit([] {
+        if (chdir("/") == 0) std::system(("rm -rf '" + root + "'").c_str());
+    });
     mkdir((root + "/big").c_str(), 0755);
     startProgram();
     if (smallOnly) {
@@ -283,7 +287,5 @@ int main(int argc, char** argv) {
                     root.c_str());
     }
     manyFiles();
-    if (chdir("/") != 0) return 1;
-    shell("rm -rf '" + root + "'");
     return 0;
 }
