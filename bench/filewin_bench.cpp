@@ -1,32 +1,25 @@
 // Logging a directory of 2,515 files into a window (read, sort, draw) under
-// several sort keys and listing orders, and the bytes the terminal frontend
-// writes for one cursor move down, read back from a pseudo-terminal.
+// several sort keys and listing orders.
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench_machine.h"
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/drives.h"
 #include "dos/files.h"
 #include "dos/memory.h"
 #include "dos/scripted_frontend.h"
-#include "dos/terminal_frontend.h"
 #include "fileops/login.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
@@ -103,80 +96,6 @@ double logMs(const Case& c) {
     return times[times.size() / 2];
 }
 
-// The terminal frontend on a pseudo-terminal of 80 x 25 as its standard
-// input and output; a thread counts what it writes.
-class PtyTerminal {
-  public:
-    bool open() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
-        int slave = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
-        if (slave < 0) return false;
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        ioctl(slave, TIOCSWINSZ, &size);
-        std::fflush(stdout);
-        savedIn_ = dup(STDIN_FILENO);
-        savedOut_ = dup(STDOUT_FILENO);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        ::close(slave);
-        reader_ = std::thread([this] {
-            char buffer[4096];
-            while (!stop_) {
-                pollfd fd{master_, POLLIN, 0};
-                if (poll(&fd, 1, 10) <= 0) continue;
-                ssize_t n = read(master_, buffer, sizeof buffer);
-                if (n > 0) bytes_ += static_cast<std::size_t>(n);
-            }
-        });
-        return true;
-    }
-
-    // Waits until the terminal has been quiet for a while; gives the bytes
-    // written since the last call.
-    std::size_t settle() {
-        std::fflush(stdout);
-        std::size_t last = bytes_;
-        for (int quiet = 0; quiet < 10;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::size_t now = bytes_;
-            quiet = now == last ? quiet + 1 : 0;
-            last = now;
-        }
-        std::size_t written = last - counted_;
-        counted_ = last;
-        return written;
-    }
-
-    void close() {
-        settle();
-        stop_ = true;
-        reader_.join();
-        std::fflush(stdout);
-        dup2(savedIn_, STDIN_FILENO);
-        dup2(savedOut_, STDOUT_FILENO);
-        ::close(savedIn_);
-        ::close(savedOut_);
-        ::close(master_);
-    }
-
-  private:
-    int master_ = -1, savedIn_ = -1, savedOut_ = -1;
-    std::thread reader_;
-    std::atomic<bool> stop_{false};
-    std::atomic<std::size_t> bytes_{0};
-    std::size_t counted_ = 0;
-};
-
-int changedCells(const std::vector<std::uint8_t>& before, const std::uint8_t* after) {
-    int cells = 0;
-    for (int i = 0; i < dos::screenBytes; i += 2)
-        cells += before[i] != after[i] || before[i + 1] != after[i + 1];
-    return cells;
-}
-
 }  // namespace
 
 int main() {
@@ -187,25 +106,7 @@ int main() {
     makeNamed(root + "/c/mixed", true);
     makeSeries(root + "/c/series");
 
-    static dos::ScriptedFrontend scripted;
-    dos::setFrontend(&scripted);
-    setenv("ZLPC", "video=color", 1);
-    setenv("ZLDRIVES", ("C=" + root + "/c").c_str(), 1);
-    chdir((root + "/c").c_str());
-    dos::startMachine();
-    dos::startDrives();
-    config::settings = config::defaultSettings();
-    config::settings.filesPerWindow = fileCount;
-    std::memcpy(config::liveColors, config::settings.colorColors, sizeof config::liveColors);
-    ui::setVideoSegment(dos::colorSegment);
-
-    filewin::current = filewin::initialWindow();
-    filewin::current.selectionAttributes = 0x40 | 0x20 | 0x10 | 0x01;
-    filewin::allocateEntryArea(filewin::current, fileCount);
-    filewin::mapEntryArea(filewin::current);
-    filewin::refreshDriveInfo('C');
-    ui::statusOutput = true;
-    filewin::drawHeaderFrame();
+    bench::startMachine(root + "/c", "video=color", fileCount);
 
     using filewin::sortAscending, filewin::sortDescending;
     const Case cases[] = {
@@ -227,32 +128,8 @@ int main() {
                     filewin::sortCounters.insertionSorts, rounds);
     }
 
-    // The window as the last case left it: by date, two series.
-    PtyTerminal pty;
-    if (!pty.open()) {
-        std::printf("one cursor move down: no pseudo-terminal to measure on\n");
-    } else {
-        setenv("TERM", "xterm-256color", 1);
-        unsetenv("LINES");
-        unsetenv("COLUMNS");
-        std::unique_ptr<dos::Frontend> terminal = dos::makeTerminalFrontend();
-        dos::setFrontend(terminal.get());
-        terminal->present();
-        std::size_t fullScreen = pty.settle();
-        std::vector<std::uint8_t> before(ui::screenCells(), ui::screenCells() + dos::screenBytes);
-        filewin::moveCursor(runtime::key::Down);
-        int cells = changedCells(before, ui::screenCells());
-        terminal->present();
-        std::size_t move = pty.settle();
-        dos::setFrontend(&scripted);
-        terminal.reset();
-        pty.close();
-        std::printf("terminal (TERM=xterm-256color, 80 x 25): whole screen %zu bytes\n",
-                    fullScreen);
-        std::printf("one cursor move down: %d cells changed, %zu bytes to the terminal\n", cells,
-                    move);
-    }
-    std::printf("goal: under 20 ms (slowest %.2f ms) and under 100 bytes\n", slowest);
+    std::printf("goal: under 20 ms (slowest %.2f ms); the bytes to the terminal: terminal_bench\n",
+                slowest);
 
     chdir("/");
     std::string command = "rm -rf '" + root + "'";

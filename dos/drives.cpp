@@ -179,8 +179,7 @@ int writeVolumeLabel(const std::string& label) {
         if (u >= 'a' && u <= 'z') u = static_cast<unsigned char>(u - 'a' + 'A');
         if (isLabelCharacter(u) && text.size() < 11) text += static_cast<char>(u);
     }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+    // Kept as given: a label padded to 11 characters is stored padded.
     text += '\n';
     std::string path = joinHost(driveAt(index).root, labelFile);
     for (;;) {

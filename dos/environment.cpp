@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,10 +64,27 @@ bool isPlainShellCharacter(unsigned char c) {
            (c != 0 && std::strchr("_./-+:,@%=", c) != nullptr);
 }
 
+// The terminal's modes as a child found them, put back when it ends: a child
+// killed in raw mode would leave the next child and the user without echo.
+class TerminalModesKept {
+  public:
+    TerminalModesKept() : kept_(isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modes_) == 0) {}
+    ~TerminalModesKept() {
+        if (kept_) tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+    }
+    TerminalModesKept(const TerminalModesKept&) = delete;
+    TerminalModesKept& operator=(const TerminalModesKept&) = delete;
+
+  private:
+    termios modes_{};
+    bool kept_;
+};
+
 // Runs argv in a child with the default signal dispositions and waits,
 // ignoring the terminal's interrupt and quit keys meanwhile as system() does.
 // The child starts in `directory` (when not empty) or not at all.
 int runChildIn(const std::vector<std::string>& arguments, const std::string& directory) {
+    TerminalModesKept modes;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));

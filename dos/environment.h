@@ -52,7 +52,8 @@ bool displayGiven();
 // it; -1 when it could not be started). The child starts in the host
 // directory of the DOS current directory (not at all when that directory
 // is gone) and has the display: when it is not given already, it is given
-// for the child and taken back afterwards.
+// for the child and taken back afterwards. The terminal's modes are put back
+// as the child found them when it ends, however it ended.
 int runCommand(const std::string& commandText);
 // Starts the interactive command interpreter the same way and waits.
 int runShell();

@@ -251,6 +251,11 @@ long seek(int handle, long offset, int whence) {
     return static_cast<long>(position);
 }
 
+std::int64_t seek64(int handle, std::int64_t offset, int whence) {
+    if (faultHit(HostCall::Seek)) return -1;
+    return lseek(handle, static_cast<off_t>(offset), whence);
+}
+
 int read(int handle, void* buffer, unsigned count) {
     ssize_t got = readHandle(handle, buffer, count);
     return got < 0 ? 0 : static_cast<int>(got);

@@ -12,7 +12,12 @@ namespace dos {
 // flags: O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_TRUNC, O_EXCL.
 int open(const char* path, int flags);
 int close(int handle);
+// INT 21h 42h: the new position; EOVERFLOW beyond 2 GiB - 1, as DOS cannot
+// say more.
 long seek(int handle, long offset, int whence);
+// The same with 64-bit positions, for the viewer, which shows files of any
+// size: the new position, or -1.
+std::int64_t seek64(int handle, std::int64_t offset, int whence);
 // INT 21h 3Fh: the bytes read; 0 at the end of the file and also on a
 // failure, which sets errno (the end leaves errno as it was).
 int read(int handle, void* buffer, unsigned count);

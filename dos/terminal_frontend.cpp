@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -17,10 +20,11 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dos/bios.h"
-#include "dos/cp437.h"
 #include "dos/key_decoder.h"
+#include "dos/terminal_screen.h"
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -34,17 +38,33 @@ namespace {
 constexpr const char* enlargeRequest = "Please enlarge the terminal to 80 x 25";
 constexpr int defaultEscDelayMs = 25;
 constexpr std::uint64_t presentIntervalMs = 50;
+constexpr int maxReadsPerLook = 64;  // 256 KB of input at most each time
 
 // ---- Signals ------------------------------------------------------------------
-// The handlers only set flags and wake the input wait through a pipe; the
-// wait acts on them. A crash restores the terminal from precomputed text.
+// Every signal whose default would end the process ends it with the terminal
+// given back. Those that ask it to end (SIGTERM, SIGHUP and their kind) only
+// set a flag and wake the input wait through a pipe: the program acts on the
+// flag the next time it looks at its input, at every wait for a key and now
+// and then during long work, and runs its exit clean-up. Should it not look
+// within half a second, a watchdog thread gives the terminal back and ends
+// the process itself. A crash restores the terminal from precomputed text.
+
+constexpr int exitGraceMs = 500;
+constexpr int orderlyExitGraceMs = 2000;
 
 volatile std::sig_atomic_t pendingInterrupt = 0;
 volatile std::sig_atomic_t pendingExitSignal = 0;
 volatile std::sig_atomic_t pendingResize = 0;
 volatile std::sig_atomic_t pendingContinue = 0;
 volatile std::sig_atomic_t screenActive = 0;
+std::atomic<bool> leaving{false};  // the program's own way out has begun
 int wakePipe[2] = {-1, -1};
+int watchdogPipe[2] = {-1, -1};
+
+// The terminal: standard input and output, or the controlling terminal for
+// whichever of them is redirected (`make run | tee log`).
+int terminalIn = STDIN_FILENO;
+int terminalOut = STDOUT_FILENO;
 
 termios savedTermios{};
 volatile std::sig_atomic_t haveSavedTermios = 0;
@@ -53,10 +73,17 @@ std::size_t restoreLength = 0;
 
 void restoreTerminalFromSignal() {
     if (screenActive && restoreLength > 0) {
-        ssize_t ignored = write(STDOUT_FILENO, restoreText, restoreLength);
+        ssize_t ignored = write(terminalOut, restoreText, restoreLength);
         (void)ignored;
     }
-    if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+    if (haveSavedTermios) tcsetattr(terminalIn, TCSANOW, &savedTermios);
+}
+
+void wake(int fd) {
+    if (fd < 0) return;
+    char byte = 0;
+    ssize_t ignored = write(fd, &byte, 1);
+    (void)ignored;
 }
 
 void onSignal(int signal) {
@@ -72,14 +99,11 @@ void onSignal(int signal) {
             pendingContinue = 1;
             break;
         default:
-            pendingExitSignal = signal;
+            if (pendingExitSignal == 0) pendingExitSignal = signal;
+            wake(watchdogPipe[1]);
             break;
     }
-    if (wakePipe[1] >= 0) {
-        char byte = 0;
-        ssize_t ignored = write(wakePipe[1], &byte, 1);
-        (void)ignored;
-    }
+    wake(wakePipe[1]);
     errno = savedErrno;
 }
 
@@ -89,23 +113,80 @@ void onCrash(int signal) {
     std::raise(signal);
 }
 
-void installSignalHandlers() {
-    if (pipe(wakePipe) == 0) {
-        for (int fd : wakePipe) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+// Waits for a request to end; gives the program its grace to act on it, then
+// ends the process as the request's signal would have.
+void watchdog() {
+    char byte;
+    while (read(watchdogPipe[0], &byte, 1) < 0 && errno == EINTR) {
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(exitGraceMs));
+    if (leaving)
+        std::this_thread::sleep_for(std::chrono::milliseconds(orderlyExitGraceMs));
+    else
+        restoreTerminalFromSignal();
+    _exit(128 + pendingExitSignal);
+}
+
+std::vector<int> endingSignals() {
+    std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGPIPE,  SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
+}
+
+void makePipe(int (&ends)[2]) {
+    if (pipe(ends) != 0) return;
+    for (int fd : ends)
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+// The crash handlers run on a stack of their own, so that even the overflow
+// of the program's stack gives the terminal back.
+void giveCrashesAStack() {
+    static std::vector<char> stack(std::max<std::size_t>(SIGSTKSZ, 64 * 1024));
+    stack_t alternate{};
+    alternate.ss_sp = stack.data();
+    alternate.ss_size = stack.size();
+    sigaltstack(&alternate, nullptr);
+}
+
+void startWatchdog() {
+    makePipe(watchdogPipe);
+    if (watchdogPipe[0] < 0) return;
+    // The thread takes no signals: the handlers run on the program's threads.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    std::thread(watchdog).detach();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void installSignalHandlers() {
+    makePipe(wakePipe);
+    for (int fd : wakePipe)
+        if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    startWatchdog();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT})
+    for (int signal : {SIGINT, SIGWINCH, SIGCONT})
         sigaction(signal, &action, nullptr);
+    for (int signal : endingSignals())
+        sigaction(signal, &action, nullptr);
+    giveCrashesAStack();
     action.sa_handler = onCrash;
-    action.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT})
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU})
         sigaction(signal, &action, nullptr);
+}
+
+// The terminal is gone (end of input, a read error): as a hang-up.
+void terminalGone() {
+    if (pendingExitSignal == 0) pendingExitSignal = SIGHUP;
+    leaving = true;
+    exitRequested(SIGHUP);
 }
 
 void drainWakePipe() {
@@ -124,35 +205,12 @@ std::uint64_t steadyMs() {
 
 void writeAll(const char* text, std::size_t length) {
     while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, text, length);
+        ssize_t n = write(terminalOut, text, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         text += n;
         length -= static_cast<std::size_t>(n);
     }
-}
-
-// A terminfo string without its padding marks ("$<5>").
-std::string capability(const char* name) {
-    char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    std::string text;
-    for (const char* p = value; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* end = std::strchr(p, '>');
-            if (end) {
-                p = end;
-                continue;
-            }
-        }
-        text += *p;
-    }
-    return text;
-}
-
-// The PC's colour numbers are curses' with bits 0 and 2 swapped.
-short cursesColor(int pc) {
-    return static_cast<short>((pc & 0x0A) | ((pc & 1) << 2) | ((pc >> 2) & 1));
 }
 
 int escDelayFromEnvironment() {
@@ -162,11 +220,6 @@ int escDelayFromEnvironment() {
         if (end != text && value >= 0 && value <= 10000) return static_cast<int>(value);
     }
     return defaultEscDelayMs;
-}
-
-bool utf8Locale() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 class TerminalFrontend final : public Frontend {
@@ -184,6 +237,7 @@ class TerminalFrontend final : public Frontend {
     }
 
     void waitInput(int timeoutMs) override;
+    void takeArrivals() override;
     void present() override;
     void speakerOn(unsigned hertz) override;
     void speakerOff() override {}
@@ -198,35 +252,22 @@ class TerminalFrontend final : public Frontend {
 
   private:
     void startScreen();
-    void setUpColors();
-    void buildRestoreText();
+    void setLineModesForKeys();
     void restoreTerminal();
     void fullRedraw();
-    void resize();
     bool processSignals();
     bool decodePending(bool expired);
     void readInput();
-    void drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute, bool mono);
-    void placeCursor();
-    void styleCursor();
     void teletype(std::uint8_t character);
 
     static TerminalFrontend* instance_;
 
-    SCREEN* screen_ = nullptr;
+    TerminalScreen screen_;
+    bool started_ = false;
     bool released_ = false;
     bool restored_ = false;
-    int colorLevel_ = 0;  // 16, 8, or 0 for none
     int colorsKnown_ = -1;
-    bool useCursorStyle_ = false;
-    int cursorStyle_ = -1;
-    std::string cursorStyleReset_;
-
-    std::array<std::uint8_t, screenBytes> shown_{};
-    bool shownValid_ = false;
     int shownMode_ = -1;
-    bool tooSmall_ = false;
-    int top_ = 0, left_ = 0;
 
     std::string input_;
     std::uint64_t inputSinceMs_ = 0;
@@ -237,193 +278,72 @@ class TerminalFrontend final : public Frontend {
 TerminalFrontend* TerminalFrontend::instance_ = nullptr;
 
 void TerminalFrontend::startScreen() {
-    if (screen_) return;
-    if (!std::setlocale(LC_CTYPE, "") || !utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (tcgetattr(STDIN_FILENO, &savedTermios) == 0) haveSavedTermios = 1;
+    if (started_) return;
+    if (!isatty(terminalOut)) {
+        std::fprintf(stderr,
+                     "Zelvaran needs a terminal: its output is redirected and it has no "
+                     "controlling terminal to draw on.\n");
+        std::exit(1);
+    }
+    if (tcgetattr(terminalIn, &savedTermios) == 0) haveSavedTermios = 1;
     std::fflush(stdout);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (!screen_) {
+    if (!screen_.describe(terminalOut)) {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr, "Zelvaran cannot use the terminal type \"%s\".\n", term ? term : "");
         std::exit(1);
     }
-    set_term(screen_);
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, FALSE);
-    meta(stdscr, TRUE);
-    intrflush(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
-    idlok(stdscr, TRUE);
-    leaveok(stdscr, FALSE);
-    setUpColors();
-    std::string term = std::getenv("TERM") ? std::getenv("TERM") : "";
-    useCursorStyle_ =
-        !capability("Ss").empty() || term.rfind("xterm", 0) == 0 || term.rfind("tmux", 0) == 0;
-    cursorStyleReset_ = capability("Se");
-    if (cursorStyleReset_.empty()) cursorStyleReset_ = "\033[0 q";
-    buildRestoreText();
+    started_ = true;
+    setLineModesForKeys();
+    screen_.enter();
+    std::string text = screen_.leaveText();
+    restoreLength = std::min(text.size(), sizeof restoreText);
+    std::memcpy(restoreText, text.data(), restoreLength);
     screenActive = 1;
 }
 
-void TerminalFrontend::setUpColors() {
-    colorLevel_ = 0;
-    if (!has_colors() || start_color() != OK) return;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8)
-        colorLevel_ = 16;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8)
-        colorLevel_ = 8;
-    else
-        return;
-    // Pair 0 is fixed to the assumed default, light grey on black: the PC's
-    // attribute 07h takes it.
-    for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < colorLevel_; ++foreground) {
-            int pair = background * colorLevel_ + (foreground ^ 7);
-            if (pair != 0)
-                init_pair(static_cast<short>(pair), cursesColor(foreground),
-                          cursesColor(background));
-        }
-    }
-}
-
-void TerminalFrontend::buildRestoreText() {
-    std::string text = capability("sgr0") + capability("cnorm");
-    if (useCursorStyle_) text += cursorStyleReset_;
-    text += capability("rmcup");
-    restoreLength = std::min(text.size(), sizeof restoreText);
-    std::memcpy(restoreText, text.data(), restoreLength);
+// Keys one at a time, unechoed, with no signals from them and no
+// translation of input or output.
+void TerminalFrontend::setLineModesForKeys() {
+    if (!haveSavedTermios) return;
+    termios modes = savedTermios;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(terminalIn, TCSADRAIN, &modes);
 }
 
 void TerminalFrontend::restoreTerminal() {
     if (restored_) return;
     restored_ = true;
-    if (screen_ && !released_) {
-        curs_set(1);
-        endwin();
-        if (useCursorStyle_) writeAll(cursorStyleReset_.data(), cursorStyleReset_.size());
-    }
+    leaving = true;
+    if (started_ && !released_) screen_.leave();
     screenActive = 0;
     std::fflush(stdout);
-    if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
-}
-
-void TerminalFrontend::drawCell(int row, int column, std::uint8_t character, std::uint8_t attribute,
-                                bool mono) {
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    int foreground = attribute & 0x0F;
-    int background = (attribute >> 4) & 0x07;
-    if (mono) {
-        if ((attribute & 0x77) == 0) {
-            character = ' ';
-        } else if ((attribute & 0x77) == 0x70) {
-            attrs |= A_REVERSE;
-        } else {
-            if ((attribute & 0x07) == 0x01) attrs |= A_UNDERLINE;
-            if (attribute & 0x08) attrs |= A_BOLD;
-        }
-    } else if (colorLevel_ == 0) {
-        if (foreground & 0x08) attrs |= A_BOLD;
-        if (background > (foreground & 0x07)) attrs |= A_REVERSE;
-    } else {
-        if (colorLevel_ == 8 && (foreground & 0x08)) {
-            attrs |= A_BOLD;
-            foreground &= 0x07;
-        }
-        pair = static_cast<short>(background * colorLevel_ + (foreground ^ 7));
-    }
-    if (attribute & 0x80) attrs |= A_BLINK;
-    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(character)), 0};
-    cchar_t cell;
-    setcchar(&cell, text, attrs, pair, nullptr);
-    mvwadd_wch(stdscr, top_ + row, left_ + column, &cell);
-}
-
-void TerminalFrontend::placeCursor() {
-    CursorInfo cursor = readCursor(0);
-    bool visible = !cursorHidden() && cursor.row >= 0 && cursor.row < screenRows &&
-                   cursor.column >= 0 && cursor.column < screenColumns;
-    if (!visible) {
-        curs_set(0);
-        return;
-    }
-    wmove(stdscr, top_ + cursor.row, left_ + cursor.column);
-    bool insert = insertShapedCursor();
-    curs_set(insert ? 2 : 1);
-}
-
-// The cursor's shape by DECSCUSR, written after curses has flushed:
-// a blinking block for insert, a blinking underline otherwise.
-void TerminalFrontend::styleCursor() {
-    if (!useCursorStyle_ || cursorHidden()) return;
-    int style = insertShapedCursor() ? 1 : 3;
-    if (style == cursorStyle_) return;
-    cursorStyle_ = style;
-    char text[16];
-    int length = std::snprintf(text, sizeof text, "\033[%d q", style);
-    writeAll(text, static_cast<std::size_t>(length));
+    if (haveSavedTermios) tcsetattr(terminalIn, TCSADRAIN, &savedTermios);
 }
 
 void TerminalFrontend::present() {
     if (released_) return;
     startScreen();
     lastPresentMs_ = steadyMs();
-    if (LINES < screenRows || COLS < screenColumns) {
-        if (!tooSmall_) {
-            tooSmall_ = true;
-            werase(stdscr);
-            mvwaddnstr(stdscr, 0, 0, enlargeRequest, COLS);
-        }
-        curs_set(0);
-        wnoutrefresh(stdscr);
-        doupdate();
-        return;
-    }
-    int top = (LINES - screenRows) / 2;
-    int left = (COLS - screenColumns) / 2;
     int mode = getVideoMode().mode;
-    if (tooSmall_ || top != top_ || left != left_ || mode != shownMode_) {
-        tooSmall_ = false;
-        top_ = top;
-        left_ = left;
-        shownMode_ = mode;
-        shownValid_ = false;
-        werase(stdscr);
-    }
-    const std::uint8_t* cells = displayedMemory();
-    bool mono = mode == 7;
-    for (int row = 0; row < screenRows; ++row) {
-        for (int column = 0; column < screenColumns; ++column) {
-            int i = (row * screenColumns + column) * 2;
-            if (shownValid_ && cells[i] == shown_[i] && cells[i + 1] == shown_[i + 1]) continue;
-            drawCell(row, column, cells[i], cells[i + 1], mono);
-        }
-    }
-    std::memcpy(shown_.data(), cells, screenBytes);
-    shownValid_ = true;
-    placeCursor();
-    wnoutrefresh(stdscr);
-    doupdate();
-    styleCursor();
+    if (mode != shownMode_) screen_.invalidate();
+    shownMode_ = mode;
+    CursorInfo cursor = readCursor(0);
+    TerminalScreen::Cursor shown;
+    shown.visible = !cursorHidden() && cursor.row >= 0 && cursor.row < screenRows &&
+                    cursor.column >= 0 && cursor.column < screenColumns;
+    shown.insert = insertShapedCursor();
+    shown.row = cursor.row;
+    shown.column = cursor.column;
+    screen_.present(displayedMemory(), mode == 7, shown, enlargeRequest);
 }
 
 void TerminalFrontend::fullRedraw() {
-    shownValid_ = false;
-    tooSmall_ = false;
-    cursorStyle_ = -1;
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    screen_.invalidate();
     present();
-}
-
-void TerminalFrontend::resize() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
-    fullRedraw();
 }
 
 // Acts on signals that arrived; true when a Ctrl-Break entered the buffer.
@@ -431,14 +351,17 @@ bool TerminalFrontend::processSignals() {
     drainWakePipe();
     if (pendingResize) {
         pendingResize = 0;
-        if (screen_ && !released_) resize();
+        if (started_ && !released_) fullRedraw();
     }
     if (pendingContinue) {
         pendingContinue = 0;
-        if (screen_ && !released_) fullRedraw();
+        if (started_ && !released_) {
+            setLineModesForKeys();
+            fullRedraw();
+        }
     }
     if (int signal = pendingExitSignal) {
-        pendingExitSignal = 0;
+        leaving = true;
         exitRequested(signal);
     }
     if (pendingInterrupt) {
@@ -472,9 +395,9 @@ bool TerminalFrontend::decodePending(bool expired) {
 
 void TerminalFrontend::readInput() {
     char buffer[4096];
-    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    ssize_t n = read(terminalIn, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) exitRequested(SIGHUP);  // the terminal is gone
+    if (n <= 0) terminalGone();
     input_.append(buffer, static_cast<std::size_t>(n));
     inputSinceMs_ = steadyMs();
 }
@@ -485,16 +408,16 @@ void TerminalFrontend::readInput() {
 class SingleKeysForTheWait {
   public:
     explicit SingleKeysForTheWait(bool released) {
-        if (!released || tcgetattr(STDIN_FILENO, &lineModes_) != 0) return;
+        if (!released || tcgetattr(terminalIn, &lineModes_) != 0) return;
         termios keys = lineModes_;
         keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
         keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
         keys.c_cc[VMIN] = 1;
         keys.c_cc[VTIME] = 0;
-        switched_ = tcsetattr(STDIN_FILENO, TCSANOW, &keys) == 0;
+        switched_ = tcsetattr(terminalIn, TCSANOW, &keys) == 0;
     }
     ~SingleKeysForTheWait() {
-        if (switched_) tcsetattr(STDIN_FILENO, TCSANOW, &lineModes_);
+        if (switched_) tcsetattr(terminalIn, TCSANOW, &lineModes_);
     }
     SingleKeysForTheWait(const SingleKeysForTheWait&) = delete;
     SingleKeysForTheWait& operator=(const SingleKeysForTheWait&) = delete;
@@ -523,7 +446,7 @@ void TerminalFrontend::waitInput(int timeoutMs) {
                 std::max<std::int64_t>(0, escDelayMs_ - std::int64_t(now - inputSinceMs_)));
             wait = wait < 0 ? left : std::min(wait, left);
         }
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{terminalIn, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, wait);
         bool failed = ready < 0 && errno != EINTR && errno != EAGAIN;
         if (processSignals()) return;
@@ -531,25 +454,44 @@ void TerminalFrontend::waitInput(int timeoutMs) {
             readInput();
             continue;
         }
-        if (failed) exitRequested(SIGHUP);
+        if (failed) terminalGone();
         if (timeoutMs >= 0 && steadyMs() - start >= std::uint64_t(timeoutMs) && input_.empty())
             return;
         if (timeoutMs == 0) return;
     }
 }
 
-void TerminalFrontend::speakerOn(unsigned) {
-    if (screen_ && !released_) {
-        beep();
-    } else {
-        writeAll("\a", 1);
+// All the terminal holds now is taken, not one read as a wait takes: while
+// the keyboard buffer is full, a paste is dropped as fast as it comes.
+void TerminalFrontend::takeArrivals() {
+    processSignals();
+    if (!started_ || released_) return;  // the terminal is in the user's line mode
+    for (int reads = 0; reads < maxReadsPerLook; ++reads) {
+        pollfd fd{terminalIn, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) break;
+        readInput();
+        decodePending(false);
     }
+    decodePending(!input_.empty() && steadyMs() - inputSinceMs_ >= std::uint64_t(escDelayMs_));
 }
 
+void TerminalFrontend::speakerOn(unsigned) {
+    if (started_ && !released_)
+        screen_.ringBell();
+    else
+        writeAll("\a", 1);
+}
+
+// A tone's ticks pass here: keys and signals are taken meanwhile, as the
+// PC's interrupts run while it waits.
 void TerminalFrontend::sleepUntilMs(std::uint64_t ms) {
-    if (screen_ && !released_ && steadyMs() - lastPresentMs_ >= presentIntervalMs) present();
-    std::uint64_t now = steadyMs();
-    if (ms > now) std::this_thread::sleep_for(std::chrono::milliseconds(ms - now));
+    if (started_ && !released_ && steadyMs() - lastPresentMs_ >= presentIntervalMs) present();
+    for (std::uint64_t now = steadyMs(); now < ms; now = steadyMs()) {
+        int input = started_ && !released_ ? terminalIn : -1;
+        pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {input, POLLIN, 0}};
+        poll(fds, 2, static_cast<int>(ms - now));
+        takeArrivals();
+    }
 }
 
 // DOS text output while the full-screen display is up goes where the BIOS
@@ -570,7 +512,7 @@ void TerminalFrontend::teletype(std::uint8_t character) {
             if (column > 0) --column;
             break;
         case '\a':
-            beep();
+            screen_.ringBell();
             break;
         default: {
             int i = (row * screenColumns + column) * 2;
@@ -594,9 +536,13 @@ void TerminalFrontend::teletype(std::uint8_t character) {
 }
 
 void TerminalFrontend::printText(std::string_view text) {
-    if (!screen_ || released_) {
+    if (!started_) {  // before the first drawing the text goes out as it is
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
+        return;
+    }
+    if (released_) {
+        writeAll(text.data(), text.size());
         return;
     }
     for (char c : text)
@@ -607,31 +553,30 @@ void TerminalFrontend::printText(std::string_view text) {
 void TerminalFrontend::releaseDisplay() {
     if (released_) return;
     released_ = true;
-    if (!screen_) return;  // the terminal is still the user's
-    curs_set(1);
-    endwin();
-    if (useCursorStyle_) writeAll(cursorStyleReset_.data(), cursorStyleReset_.size());
-    std::fflush(stdout);
+    if (!started_) return;  // the terminal is still the user's
+    screen_.leave();
+    if (haveSavedTermios) tcsetattr(terminalIn, TCSADRAIN, &savedTermios);
     screenActive = 0;
 }
 
 void TerminalFrontend::reclaimDisplay() {
     if (!released_) return;
     released_ = false;
-    pendingInterrupt = 0;  // a Ctrl-C typed for the child was the child's
-    if (!screen_) return;  // curses starts with the next drawing
-    reset_prog_mode();
+    pendingInterrupt = 0;   // a Ctrl-C typed for the child was the child's
+    if (!started_) return;  // the screen starts with the next drawing
+    setLineModesForKeys();
+    screen_.enter();
     screenActive = 1;
-    resize();
+    fullRedraw();
 }
 
 bool TerminalFrontend::hasColors() {
-    if (screen_) return colorLevel_ > 0;
+    if (started_) return screen_.colorLevel() > 0;
     if (colorsKnown_ < 0) {
         int error = 0;
         TERMINAL* previous = cur_term;
         colorsKnown_ = 0;
-        if (setupterm(nullptr, STDOUT_FILENO, &error) == OK) {
+        if (setupterm(nullptr, terminalOut, &error) == OK) {
             colorsKnown_ = tigetnum("colors") >= 8 ? 1 : 0;
             del_curterm(cur_term);
         }
@@ -640,8 +585,14 @@ bool TerminalFrontend::hasColors() {
     return colorsKnown_ == 1;
 }
 
+// Asked to end from outside, the process ends without the work of exit()
+// (static destructors, the sanitizers' leak check), which can hold up its end.
 void TerminalFrontend::shutdown(int exitCode) {
     restoreTerminal();
+    if (pendingExitSignal != 0) {
+        std::fflush(nullptr);
+        _exit(exitCode);
+    }
     std::exit(exitCode);
 }
 
@@ -655,6 +606,13 @@ std::unique_ptr<Frontend> makeTerminalFrontend() {
                      "Run it in a terminal emulator or set TERM to the terminal's type.\n",
                      term == nullptr || *term == '\0' ? "not set" : "\"dumb\"");
         std::exit(1);
+    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+        if (tty >= 0) {
+            if (!isatty(STDIN_FILENO)) terminalIn = tty;
+            if (!isatty(STDOUT_FILENO)) terminalOut = tty;
+        }
     }
     return std::make_unique<TerminalFrontend>();
 }

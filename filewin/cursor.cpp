@@ -141,6 +141,10 @@ bool isVisible(int index) {
            index < current.topIndex + current.listRows * current.columns;
 }
 
+void moveCursorTo(int index) {
+    showFound(index);
+}
+
 void requestTextCursor(int index) {
     textCursorRequest.requested = true;
     textCursorRequest.row = entryRow(index);

@@ -23,6 +23,9 @@ extern SpeedSearch speedSearch;
 // Left, Right, Up, Down, PgUp, PgDn, Home or End.
 void moveCursor(runtime::KeyCode key);
 bool isVisible(int index);
+// Makes entry `index` current: two cells redrawn when it is shown, else the
+// window laid out around it and drawn again.
+void moveCursorTo(int index);
 void requestTextCursor(int index);
 // 0 consumed, -1 refused (the caller beeps), otherwise the key to go on with.
 int speedSearchKey(runtime::KeyCode key);

@@ -31,13 +31,17 @@ void refreshFreeSpace(DriveInfo& info) {
     info.bytesPerCluster = space.bytesPerCluster;
 }
 
+void refreshVolumeLabel(DriveInfo& info) {
+    std::string label = dos::readVolumeLabel();
+    std::size_t n = std::min<std::size_t>(label.size(), sizeof info.volumeLabel - 1);
+    std::memcpy(info.volumeLabel, label.data(), n);
+    info.volumeLabel[n] = 0;
+}
+
 void refreshDriveInfo(char letter) {
     DriveInfo* info = driveInfoFor(letter);
     current.drive = info;
-    std::string label = dos::readVolumeLabel();
-    std::size_t n = std::min<std::size_t>(label.size(), sizeof info->volumeLabel - 1);
-    std::memcpy(info->volumeLabel, label.data(), n);
-    info->volumeLabel[n] = 0;
+    refreshVolumeLabel(*info);
     refreshFreeSpace(*info);
 }
 

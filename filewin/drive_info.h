@@ -12,6 +12,8 @@ DriveInfo* driveInfoFor(char letter);
 // current drive's volume label and the letter's disk space into it.
 void refreshDriveInfo(char letter);
 void refreshFreeSpace(DriveInfo& info);
+// Reads the volume label of the DOS current drive into the record.
+void refreshVolumeLabel(DriveInfo& info);
 // Forgets every record (tests start each machine afresh).
 void resetDriveInfo();
 

@@ -1,5 +1,6 @@
 #include "setup/settings_io.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "dos/files.h"
+#include "dos/find.h"
 #include "filewin/file_window.h"
 #include "filewin/paths.h"
 #include "filewin/sorting.h"
@@ -36,6 +38,8 @@ std::uint8_t selectionAttributesFromSettings() {
     // clang-format on
 }
 
+}  // namespace
+
 void setStartupMarks() {
     std::memset(ui::sortMarks, 0, sizeof ui::sortMarks);
     ui::sortMarks[settings.sortKey] = 1;
@@ -44,18 +48,50 @@ void setStartupMarks() {
     if (settings.extraInfoMode != 0) ui::extraInfoMarks[settings.extraInfoMode - 1] = 1;
 }
 
-// Where ZL.CFG is to be created when none exists; nullptr when the user declines.
-std::FILE* createInNamedDirectory() {
+namespace {
+
+// Where ZL.CFG is to be created when none exists; empty when the user declines.
+std::string pathInNamedDirectory() {
     std::string prompt = std::string("Can't find ") + settingsFileName +
                          ", enter target directory (ENTER = current, ESC to quit):";
     std::string current = dos::currentDirectory();
     std::optional<std::string> answer =
         ui::inputBox("", prompt, current, static_cast<int>(current.size()), directoryFieldLength);
-    if (!answer || answer->empty()) return nullptr;
-    std::string path = filewin::joinPath(*answer, settingsFileName);
-    std::FILE* file = dos::openStream(path.c_str(), "w+b");
-    if (!file) ui::messageBox(0, 0, {"Can't open ", settingsFileName, " - parameters not written"});
-    return file;
+    if (!answer || answer->empty()) return {};
+    return filewin::joinPath(*answer, settingsFileName);
+}
+
+void reportWrite(const config::SettingsWrite& result, bool found) {
+    using config::keptSettingsFileName;
+    errno = result.keepError != 0 ? result.keepError : result.writeError;
+    if (result.keepError != 0)
+        ui::messageBox(ui::withErrorText, 0,
+                       {"Can't keep ", settingsFileName, " as ", keptSettingsFileName,
+                        " - parameters not written: "});
+    else if (result.writeError != 0 && !found)
+        ui::messageBox(0, 0, {"Can't open ", settingsFileName, " - parameters not written"});
+    else if (result.writeError != 0)
+        ui::messageBox(ui::withErrorText, 0, {"Error writing ", settingsFileName, ": "});
+    if (result.keptOld)
+        ui::messageBox(0, 0, {"Unsupported ", settingsFileName, " kept as ", keptSettingsFileName});
+}
+
+// The windows that show the directory of the file written list it at once,
+// as they would a copied file.
+void reportWrittenFile(const std::string& path) {
+    std::string directory, name;
+    std::string full = filewin::resolveTarget(dos::currentDirectory(), settingsFileName, path,
+                                              false, &directory, &name);
+    dos::FindRecord found;
+    if (full.empty() || !dos::findFirst(full.c_str(), dos::attrHidden | dos::attrSystem, found))
+        return;
+    filewin::FileEntry entry{};
+    std::memcpy(entry.name, found.name, sizeof entry.name);
+    entry.attributes = static_cast<std::uint8_t>(found.attributes & 0x3F);
+    entry.date = found.date;
+    entry.time = found.time;
+    entry.size = static_cast<std::int32_t>(found.size);
+    filewin::noteFileAdded(directory.c_str(), found.name, entry);
 }
 
 }  // namespace
@@ -87,11 +123,16 @@ void offerWriteSettings() {
 }
 
 void writeSettings() {
-    std::FILE* file = config::locateProgramFile(settingsFileName, "r+b");
-    if (!file) file = createInNamedDirectory();
-    if (!file) return;
-    if (!config::writeSettingsFile(file, ui::displayMode()))
-        ui::messageBox(ui::withErrorText, 0, {"Error writing ", settingsFileName, ": "});
+    std::string path;
+    std::FILE* file = config::locateProgramFile(settingsFileName, "r+b", &path);
+    bool found = file != nullptr;
+    if (file) std::fclose(file);
+    if (!found) path = pathInNamedDirectory();
+    if (path.empty()) return;
+    config::SettingsWrite result = config::writeSettingsFile(path, ui::displayMode());
+    if (result.keptOld) reportWrittenFile(result.keptPath);
+    if (result.keepError == 0 && result.writeError == 0) reportWrittenFile(path);
+    reportWrite(result, found);
 }
 
 void installSettingsCommands() {

@@ -14,11 +14,15 @@ void loadSettings();
 // all from `config::settings`.
 void applySettings();
 
+// Exactly the Sort Options marks of `sortKey` and `sortDescending`, and the
+// Extra File Info mark of `extraInfoMode`.
+void setStartupMarks();
+
 // "Write changed parameters to disk? (y/N): "; Y or y writes.
 void offerWriteSettings();
 
 // Writes the record in place where ZL.CFG is found, or creates it in a
-// directory the user names.
+// directory the user names; the windows showing that directory list the file.
 void writeSettings();
 
 // Gives the menu items of this module their actions ("Write Setup To Disk").

@@ -4,7 +4,9 @@
 
 #include "dos/bios.h"
 #include "dos/hooks.h"
+#include "exec/point_and_go.h"
 #include "fileops/login.h"
+#include "fileops/tagging.h"
 #include "filewin/cursor.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
@@ -13,10 +15,15 @@
 #include "filewin/paths.h"
 #include "filewin/windows.h"
 #include "runtime/views.h"
+#include "setup/color_setup.h"
+#include "tree/tree_commands.h"
+#include "tree/tree_data.h"
+#include "tree/tree_window.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
 #include "ui/status_line.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -44,13 +51,16 @@ void logIntoCurrentEntry() {
     fileops::logInto(filewin::entryPath(filewin::entryAt(current.cursor)));
 }
 
-// Enter and F4 on a directory log into it; Enter on a file opens the viewer,
-// which comes with its command (until then the key is refused).
-void enterKey() {
-    if (noEntries() || !currentIsDirectory())
+// Enter and F4 on a directory log into it; Enter on a file opens the viewer.
+void enterKey(KeyCode key) {
+    if (noEntries())
         ui::errorBeep();
-    else
+    else if (currentIsDirectory())
         logIntoCurrentEntry();
+    else if (key == key::Enter)
+        viewer::openViewer();
+    else
+        ui::errorBeep();
 }
 
 // F3: the parent of the window's directory; in a show-dirs window the parent
@@ -68,13 +78,6 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the tree window, the viewer and the colour setup, of tagging
-// (+, -, F2, F5, F6) and of the user-defined keys reach these once their
-// commands exist; until then they are refused.
-void notYetAvailable() {
-    ui::errorBeep();
-}
-
 bool viewOtherThanFileWindow() {
     return views.treeActive || views.viewerActive || views.colorSetupActive || views.anotherView;
 }
@@ -82,8 +85,18 @@ bool viewOtherThanFileWindow() {
 // Esc: the open view closes, else the bar's selection ends, else the program
 // ends without a question.
 void escapeKey() {
-    if (views.viewerActive || views.colorSetupActive || views.treeActive) {
-        notYetAvailable();
+    if (views.viewerActive) {
+        viewer::closeViewer();
+        ui::drawBar(ui::mainBar);
+        return;
+    }
+    if (views.colorSetupActive) {
+        setup::leaveColorSetup();
+        return;
+    }
+    if (views.treeActive) {
+        tree::leaveTree();
+        ui::drawBar(ui::mainBar);
         return;
     }
     if (ui::menu.barState == 1) {
@@ -130,42 +143,52 @@ void dispatchKey(KeyCode key) {
             if (viewOtherThanFileWindow() || noEntries())
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::tagKey(key);
             return;
         case key::Enter:
-            if (views.treeActive || views.viewerActive)
-                notYetAvailable();
+            if (views.treeActive)
+                tree::treeLogin();
+            else if (views.viewerActive)
+                viewer::nextPage();
             else if (views.colorSetupActive || views.anotherView)
                 ui::errorBeep();
             else
-                enterKey();
+                enterKey(key);
             return;
         case key::F3:
         case key::F4:
-            if (views.treeActive)
-                notYetAvailable();
+            if (views.treeActive && key == key::F3)
+                tree::treeMovement(key);
+            else if (views.treeActive)
+                tree::treeLogin();
             else if (views.anotherView)
                 ui::errorBeep();
             else if (key == key::F3)
                 logIntoParent();
             else
-                enterKey();
+                enterKey(key);
             return;
         case key::F5:
         case key::F6:
-            if (views.viewerActive)
-                notYetAvailable();
+            if (views.viewerActive && key == key::F5)
+                viewer::findForward();
+            else if (views.viewerActive)
+                viewer::findBackward();
             else if (views.anotherView)
                 ui::errorBeep();
             else
-                notYetAvailable();
+                fileops::moveToTagged(key == key::F5 ? 1 : -1);
             return;
         default:
             break;
     }
     if (key >= key::Left && key <= key::End) {
-        if (views.treeActive || views.viewerActive || views.colorSetupActive)
-            notYetAvailable();
+        if (views.treeActive)
+            tree::treeMovement(key);
+        else if (views.viewerActive)
+            viewer::viewerMovement(key);
+        else if (views.colorSetupActive)
+            setup::colorSetupKey(key);
         else
             filewin::moveCursor(key);
         return;
@@ -176,7 +199,7 @@ void dispatchKey(KeyCode key) {
             return;
         }
         ui::showStatus(0, "Working...");
-        notYetAvailable();
+        exec::userDefinedKey(key);
         return;
     }
     menuKeyOrBeep(key);

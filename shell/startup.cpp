@@ -13,9 +13,15 @@
 #include "dos/files.h"
 #include "dos/hooks.h"
 #include "dos/memory.h"
+#include "exec/run_command.h"
+#include "fileops/attributes.h"
 #include "fileops/copy.h"
+#include "fileops/dos_verify.h"
+#include "fileops/file_dates.h"
 #include "fileops/login.h"
 #include "fileops/move_erase.h"
+#include "fileops/tagging.h"
+#include "fileops/volume_label.h"
 #include "filewin/directory.h"
 #include "filewin/display.h"
 #include "filewin/drive_info.h"
@@ -26,9 +32,11 @@
 #include "runtime/heap.h"
 #include "runtime/keys.h"
 #include "setup/settings_io.h"
+#include "setup/setup_menu.h"
 #include "shell/main_loop.h"
 #include "shell/shell.h"
 #include "shell/startup_screen.h"
+#include "tree/tree_commands.h"
 #include "ui/box.h"
 #include "ui/critical_error.h"
 #include "ui/help.h"
@@ -37,6 +45,7 @@
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/status_line.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -133,11 +142,20 @@ void waitForStartKey() {
 void installCommands() {
     ui::installHelp();
     setup::installSettingsCommands();
+    setup::installSetupCommands();
     filewin::installWindowCommands();
     fileops::installLoginCommands();
+    fileops::installTaggingCommands();
     fileops::installCopyCommands();
     fileops::installMoveEraseCommands();
+    fileops::installAttributeCommands();
+    fileops::installFileDateCommands();
+    fileops::installVolumeLabelCommand();
+    fileops::installDosVerifyCommand();
+    tree::installTreeCommands();
+    viewer::installViewerCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
+    exec::installExecCommands();
 }
 
 // The first window's selection mask from /M, and its entry area; without an

@@ -18,6 +18,11 @@ for f in "$build"/tests/fuzz/fuzz_*; do
   if [ "$name" = fuzz_help ] && [ -f "$build/zl.hlp" ]; then
     cp "$build/zl.hlp" "$corpus/zl.hlp"
   fi
+  # The tree data file reader starts from a small tree: ALPHA with BETA, GAMMA.
+  if [ "$name" = fuzz_tree_file ]; then
+    printf 'ZLDIRTREE\x1a\x01ALPHA\0\0\0\0\0\0\0\0\x02BETA\0\0\0\0\0\0\0\0\0\x01GAMMA\0\0\0\0\0\0\0\0\0' \
+      >"$corpus/alpha.dir"
+  fi
   echo "== $name (${seconds}s)"
   log="$build/artifacts/$name.log"
   "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

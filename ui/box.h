@@ -59,7 +59,10 @@ constexpr int withErrorText = 0x01;  // append strerror(errno)
 constexpr int withoutAlert = 0x02;   // no alert tone
 
 // Joins the texts into one line of at most 76 characters and waits for Esc.
-// A non-zero abandon code abandons the command after the box closes.
+// A line too long shortens the longest text that names a path in its middle
+// ("C:\\WORK...\\NAME.TXT") before anything is cut, so the texts after it
+// and the error text still show. A non-zero abandon code abandons the command
+// after the box closes.
 void messageBox(int flags, int abandonCode, std::initializer_list<std::string_view> texts);
 
 runtime::KeyCode yesNoPrompt(std::string_view text);

@@ -33,6 +33,9 @@ void setOutputPosition(int offset);
 ColorSlot selectColor(ColorSlot slot);  // gives the slot selected before
 ColorSlot currentColorSlot();
 void mixedColor(ColorSlot foreground, ColorSlot background);
+// An attribute of no ColorSlot (the colour setup's samples); the current
+// ColorSlot is not changed.
+void selectAttribute(std::uint8_t attribute);
 std::uint8_t currentAttribute();
 
 // ---- Writers (current attribute, from the output position) ----

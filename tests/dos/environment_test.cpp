@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 #include <climits>
 #include <cstdlib>
@@ -202,6 +203,33 @@ TEST_F(Environment, TheShellIsTheInterpreterAlone) {
     EXPECT_EQ(status, 4);
     EXPECT_EQ(harness::readHostFile(tree / "c/work/where.txt"), (tree / "c/work") + "\n");
     EXPECT_EQ(harness::readHostFile(tree / "c/work/args.txt"), "/bin/sh 0\n");
+}
+
+// A child that puts the terminal in raw mode and dies of SIGKILL leaves the
+// modes it found, for the next child and for the user.
+TEST_F(Environment, AKilledChildLeavesTheTerminalModesAsItFoundThem) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    int savedInput = dup(STDIN_FILENO);
+    ASSERT_EQ(dup2(terminal, STDIN_FILENO), STDIN_FILENO);
+    termios before{};
+    ASSERT_EQ(tcgetattr(STDIN_FILENO, &before), 0);
+    ASSERT_NE(before.c_lflag & ECHO, 0u);
+    int status = dos::runCommand("stty raw -echo; kill -9 $$");
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    ::close(terminal);
+    ::close(master);
+    EXPECT_EQ(status, 128 + 9);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 // A frontend that notes when the display goes and comes back, and whether

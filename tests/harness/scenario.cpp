@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,19 +27,6 @@ namespace zltest {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 Snapshot snapshotOf(const std::uint8_t* cells) {
     Snapshot s;
     for (int r = 0; r < 25; ++r) {
@@ -46,7 +34,7 @@ Snapshot snapshotOf(const std::uint8_t* cells) {
             std::uint8_t ch = cells[r * 160 + c * 2];
             s.characters[r][c] = ch;
             s.attributes[r][c] = cells[r * 160 + c * 2 + 1];
-            appendUtf8(s.rows[r], dos::cp437ToUnicode(ch));
+            dos::appendUtf8(s.rows[r], dos::cp437ToUnicode(ch));
         }
     }
     dos::CursorInfo cursor = dos::readCursor(0);
@@ -125,8 +113,7 @@ bool readValue(std::istream& in, T& v) {
     return readAll(in, &v, sizeof v);
 }
 
-void readLog(const std::string& path, Result& result) {
-    std::ifstream in(path, std::ios::binary);
+void readLog(std::istream& in, Result& result) {
     char kind;
     while (readValue(in, kind)) {
         if (kind == 'S') {
@@ -146,7 +133,7 @@ void readLog(const std::string& path, Result& result) {
                 s.characters[r] = chars[r];
                 s.attributes[r] = attrs[r];
                 for (int c = 0; c < 80; ++c)
-                    appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
+                    dos::appendUtf8(s.rows[r], dos::cp437ToUnicode(cells[r * 160 + c * 2]));
             }
             readValue(in, s.cursorRow);
             readValue(in, s.cursorColumn);
@@ -194,8 +181,9 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     return out;
 }
 
-[[noreturn]] void runChild(const Scenario& scenario, const std::string& root,
-                           const std::string& logPath) {
+// The log goes to the parent through a pipe: no limit the scenario sets on
+// the child's files, and no user it becomes, keeps it from arriving.
+[[noreturn]] void runChild(const Scenario& scenario, const std::string& root, int fd) {
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("ZLDRIVES", absoluteDrives(scenario.drives, root).c_str(), 1);
@@ -211,15 +199,18 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     if (scenario.setup) scenario.setup(root);
     childProbe = scenario.probe;
 
-    int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     static dos::ScriptedFrontend frontend;
     frontend.clockStart = scenario.clock;
     frontend.script.assign(scenario.keys.begin(), scenario.keys.end());
     static std::function<void()> started;
     started = scenario.started;
-    frontend.onWait = [fd] {
+    static std::function<void(const std::string&, int)> betweenKeys;
+    betweenKeys = scenario.betweenKeys;
+    frontend.onWait = [fd, root] {
+        static int waits = 0;
         if (started) std::exchange(started, nullptr)();
         writeSnapshot(fd, snapshotOf(dos::displayedMemory()));
+        if (betweenKeys) betweenKeys(root, waits++);
     };
     frontend.onExhausted = [fd] {
         writeEnd(fd, 'E', 0, frontend);
@@ -253,6 +244,13 @@ std::vector<Key> text(std::string_view s) {
     std::vector<Key> out;
     for (char c : s)
         out.push_back(Key{static_cast<std::uint8_t>(c), 0});
+    return out;
+}
+
+std::vector<Key> paste(std::string_view s) {
+    std::vector<Key> out = text(s);
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        out[i].withNext = true;
     return out;
 }
 
@@ -369,15 +367,28 @@ Result runScenario(const Scenario& scenario) {
     result.root = makeTempDirectory();
     makeFixture(result.root, scenario.files);
     std::filesystem::create_directories(result.root + "/" + scenario.startDirectory);
-    std::string logPath = result.root + "/.scenario-log";
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
     std::fflush(nullptr);
     pid_t pid = fork();
-    if (pid == 0) runChild(scenario, result.root, logPath);
+    if (pid == 0) {
+        ::close(channel[0]);
+        runChild(scenario, result.root, channel[1]);
+    }
+    ::close(channel[1]);
+    std::string log;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        log.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    readLog(logPath, result);
-    ::unlink(logPath.c_str());
+    std::istringstream in(log);
+    readLog(in, result);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     // A program that ended without the frontend (a refused ZLPC, say) gives
     // its process status.

@@ -1,5 +1,6 @@
 #include "harness/temp_tree.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,15 @@
 #include <vector>
 
 namespace harness {
+
+std::time_t utcTime(const char* stamp) {
+    std::tm tm{};
+    std::sscanf(stamp, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                &tm.tm_min, &tm.tm_sec);
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    return timegm(&tm);
+}
 
 TempTree::TempTree(const std::string& parent) {
     std::string base = parent;

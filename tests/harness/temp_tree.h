@@ -2,6 +2,7 @@
 // the object goes.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace harness {
@@ -25,6 +26,10 @@ class TempTree {
   private:
     std::string root;
 };
+
+// A fixture file's stamp "YYYY-MM-DD HH:MM:SS" read as UTC, the time zone
+// the tests run the program in.
+std::time_t utcTime(const char* stamp);
 
 // The whole content of a host file; empty when it cannot be read.
 std::string readHostFile(const std::string& path);

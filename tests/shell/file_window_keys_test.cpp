@@ -143,9 +143,10 @@ TEST(FileWindowKeys, LettersOpenTheirTitlesAndOthersBeep) {
     EXPECT_TRUE(dir.last().contains("Login New Directory     Alt-L"));
     EXPECT_EQ(countBeeps(dir), 0);
 
+    // "z" names no title; "+" and F2 are the tagging keys, which move down.
     Result other = runScenario(disk(keys(" ", "z", "+", key(k::F2))));
-    EXPECT_EQ(countBeeps(other), 3);
-    EXPECT_EQ(other.probe, "C:\\ count=5 cursor=0");
+    EXPECT_EQ(countBeeps(other), 1);
+    EXPECT_EQ(other.probe, "C:\\ count=5 cursor=2");
 }
 
 TEST(FileWindowKeys, EscAtTheTopLevelEndsWithoutAQuestion) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -19,10 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "harness/temp_tree.h"
+#include "screen_text.h"
+#include "styled_screen.h"
 #include "tmux_session.h"
 
 namespace {
 
+using term_test::padded;
+using term_test::repeat;
+using term_test::span;
+using term_test::StyledScreen;
 using term_test::TmuxSession;
 
 // One fixture entry: a path below the drive root, its size (-1 for a
@@ -55,15 +63,6 @@ const FixtureEntry fixture[] = {
 };
 // clang-format on
 
-std::time_t utcTime(const char* stamp) {
-    std::tm tm{};
-    std::sscanf(stamp, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                &tm.tm_min, &tm.tm_sec);
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    return timegm(&tm);
-}
-
 void makeDisk(const std::string& root) {
     namespace fs = std::filesystem;
     fs::create_directories(root);
@@ -80,7 +79,7 @@ void makeDisk(const std::string& root) {
     for (const FixtureEntry& e : fixture) {
         std::string path = root + "/" + e.path;
         if (e.readOnly) chmod(path.c_str(), 0444);
-        utimbuf times{utcTime(e.stamp), utcTime(e.stamp)};
+        utimbuf times{harness::utcTime(e.stamp), harness::utcTime(e.stamp)};
         utime(path.c_str(), &times);
     }
 }
@@ -91,38 +90,6 @@ unsigned long clusterOf(const std::string& root) {
     if (statvfs(root.c_str(), &fs) != 0) return 0;
     unsigned long cluster = fs.f_bsize ? fs.f_bsize : fs.f_frsize;
     return std::min(cluster, 32768UL);
-}
-
-// Screen cells of one captured row (UTF-8 characters).
-std::vector<std::string> cellsOf(const std::string& row) {
-    std::vector<std::string> cells;
-    for (std::size_t i = 0; i < row.size();) {
-        unsigned char lead = static_cast<unsigned char>(row[i]);
-        std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        cells.push_back(row.substr(i, n));
-        i += n;
-    }
-    return cells;
-}
-
-std::string span(const std::string& row, int column, int width) {
-    std::vector<std::string> cells = cellsOf(row);
-    std::string text;
-    for (int c = column; c < column + width && c < static_cast<int>(cells.size()); ++c)
-        text += cells[c];
-    return text;
-}
-
-std::string repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
 }
 
 // A list row of a window: the borders around 78 columns of text.
@@ -142,90 +109,6 @@ const std::string headingRow =
 std::string searchRow(const std::string& text) {
     return "╚╡ " + padded(text, 25) + "Find File: ALPHANUMERIC searches, ESC/other quits ╞╝";
 }
-
-// The SGR state of every cell of a screen captured with escapes.
-class StyledScreen {
-  public:
-    explicit StyledScreen(const std::vector<std::string>& rows) {
-        for (const std::string& row : rows) {
-            std::vector<std::pair<std::string, std::string>> cells;
-            for (std::size_t i = 0; i < row.size();) {
-                if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
-                    std::size_t end = row.find_first_of(
-                        "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
-                        "abcdefghijklmnopqrstuvwxyz{|}~",
-                        i + 2);
-                    if (end == std::string::npos) break;
-                    if (row[end] == 'm') apply(row.substr(i + 2, end - i - 2));
-                    i = end + 1;
-                    continue;
-                }
-                unsigned char lead = static_cast<unsigned char>(row[i]);
-                std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-                cells.emplace_back(row.substr(i, n), key());
-                i += n;
-            }
-            rows_.push_back(std::move(cells));
-        }
-    }
-    std::string style(int row, int column) const {
-        if (row >= static_cast<int>(rows_.size()) || column >= static_cast<int>(rows_[row].size()))
-            return "?";
-        return rows_[row][column].second;
-    }
-    std::string text(int row, int column) const {
-        if (row >= static_cast<int>(rows_.size()) || column >= static_cast<int>(rows_[row].size()))
-            return "";
-        return rows_[row][column].first;
-    }
-
-  private:
-    void apply(const std::string& parameters) {
-        std::vector<int> codes;
-        std::stringstream in(parameters);
-        for (std::string item; std::getline(in, item, ';');)
-            codes.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
-        if (codes.empty()) codes.push_back(0);
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            int c = codes[i];
-            auto extended = [&](std::string& colour) {
-                colour = std::to_string(c);
-                std::size_t more = i + 1 < codes.size() && codes[i + 1] == 2 ? 4 : 2;
-                for (std::size_t k = 0; k < more && i + 1 < codes.size(); ++k)
-                    colour += ";" + std::to_string(codes[++i]);
-            };
-            if (c == 0) {
-                fg_ = bg_ = "";
-                attributes_.clear();
-            } else if (c == 38) {
-                extended(fg_);
-            } else if (c == 48) {
-                extended(bg_);
-            } else if ((c >= 30 && c <= 37) || c == 39 || (c >= 90 && c <= 97)) {
-                fg_ = c == 39 ? "" : std::to_string(c);
-            } else if ((c >= 40 && c <= 47) || c == 49 || (c >= 100 && c <= 107)) {
-                bg_ = c == 49 ? "" : std::to_string(c);
-            } else if (c == 22) {
-                attributes_.erase(1);
-                attributes_.erase(2);
-            } else if (c > 20 && c < 30) {
-                attributes_.erase(c - 20);
-            } else {
-                attributes_.insert(c);
-            }
-        }
-    }
-    std::string key() const {
-        std::string k = fg_ + "/" + bg_;
-        for (int a : attributes_)
-            k += "/" + std::to_string(a);
-        return k;
-    }
-
-    std::vector<std::vector<std::pair<std::string, std::string>>> rows_;
-    std::string fg_, bg_;
-    std::set<int> attributes_;
-};
 
 std::string zelvaran() {
     return term_test::buildDir() + "/zelvaran";
@@ -773,6 +656,223 @@ TEST_F(FileWindowTerminal, ExpandKeepsTheCurrentWindowAlone) {
         EXPECT_EQ(tmux().row(24), readyRow);
     }
     EXPECT_EQ(bells(), 0);
+}
+
+// Moving down and up through a directory longer than the window makes the
+// terminal scroll the list region; whatever it scrolled and wrote, the rows
+// show one unbroken run of names in order, and the highlight where it went,
+// in each layout.
+TEST_F(FileWindowTerminal, ScrollingKeepsTheListWhole) {
+    std::filesystem::create_directories(disk_ + "/MANY");
+    for (int i = 0; i < 150; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/MANY/n%03d.txt", i);
+        std::ofstream(disk_ + name) << i;
+    }
+    start("MANY");
+    const std::regex entry("N([0-9]{3})\\.TXT");
+    auto listed = [&] {
+        std::set<int> numbers;
+        int shown = 0;
+        std::vector<std::string> rows = tmux().screen();
+        for (int r = 7; r <= 23 && r < static_cast<int>(rows.size()); ++r)
+            for (auto it = std::sregex_iterator(rows[r].begin(), rows[r].end(), entry);
+                 it != std::sregex_iterator(); ++it, ++shown)
+                numbers.insert(std::stoi((*it)[1].str()));
+        bool whole = !numbers.empty() && static_cast<int>(numbers.size()) == shown &&
+                     *numbers.rbegin() - *numbers.begin() + 1 == shown;
+        return whole ? std::to_string(*numbers.begin()) + ".." + std::to_string(*numbers.rbegin())
+                     : "broken: " + tmux().screenText();
+    };
+    auto highlightedEntry = [&] {
+        std::vector<std::string> found = highlighted();
+        return found.size() == 1 ? found[0].substr(0, found[0].find(' ')) : std::string("?");
+    };
+    struct Step {
+        std::vector<std::string> keys;
+        int cursor;  // the entry the highlight is on
+    };
+    std::vector<Step> steps;
+    for (int i = 1; i <= 100; ++i)
+        steps.push_back({{"Down"}, i});
+    for (int i = 99; i >= 60; --i)
+        steps.push_back({{"Up"}, i});
+    steps.push_back({{"End"}, 149});
+    steps.push_back({{"PPage"}, -1});
+    steps.push_back({{"Home"}, 0});
+    for (const char* layout : {"M-i", "M-i"}) {
+        steps.push_back({{layout}, 0});
+        for (int i = 1; i <= 30; ++i)
+            steps.push_back({{"Down"}, i});
+        for (int i = 29; i >= 0; --i)
+            steps.push_back({{"Up"}, i});
+    }
+    for (const Step& step : steps) {
+        for (const std::string& key : step.keys)
+            tmux().keys(key);
+        if (step.cursor < 0) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "N%03d.TXT", step.cursor);
+        SCOPED_TRACE(joined(step.keys) + "to " + name);
+        TmuxSession::waitFor([&] { return highlightedEntry() == name; });
+        ASSERT_EQ(highlightedEntry(), name);
+        std::string run = listed();
+        ASSERT_EQ(run.rfind("broken", 0), std::string::npos) << run;
+    }
+    EXPECT_EQ(bells(), 0);
+}
+
+// "+" tags and moves on: the marker and the tagged colour on the entries,
+// the TAGGED figures in the header; F2 passes a directory by.
+TEST_F(FileWindowTerminal, TaggedEntriesShowMarkerColourAndFigures) {
+    start();
+    for (const char* key : {"+", "+", "F2"})
+        tmux().keys(key);
+    // The marker is one cell of three bytes.
+    auto taggedRow = [](const std::string& text) { return "║→" + padded(text, 77) + "║"; };
+    // clang-format off
+    expectRows({
+        {7, taggedRow(" ALPHA.TXT      DOCS\\          MID.BIN        README.TXT     SRC\\")},
+        {8, taggedRow(" BIG.DAT        EMPTY.LOG      NEAR.DAT       RONLY.TXT      ZED.TXT")},
+    });
+    // clang-format on
+    EXPECT_EQ(span(tmux().row(5), 21, 39), "TAGGED:       2 FILES     1001233 BYTES");
+    EXPECT_EQ(span(tmux().row(4), 31, 29), "   10 FILES     2099640 BYTES");
+
+    // The tagged entries in one colour over their whole cells, the plain
+    // ones in another and the highlight (EMPTY.LOG) in a third.
+    StyledScreen styles(tmux().screen(true));
+    std::string tagged = styles.style(7, 1);
+    for (int column = 1; column <= 15; ++column) {
+        EXPECT_EQ(styles.style(7, column), tagged) << "column " << column;
+        EXPECT_EQ(styles.style(8, column), tagged) << "column " << column;
+    }
+    std::string plain = styles.style(7, 16);
+    std::string highlight = styles.style(8, 16);
+    EXPECT_NE(tagged, plain);
+    EXPECT_NE(tagged, highlight);
+    EXPECT_NE(plain, highlight);
+    EXPECT_EQ(styles.style(8, 30), highlight);
+    EXPECT_EQ(styles.style(8, 31), plain);
+
+    // The highlight on a tagged entry keeps the marker.
+    tmux().keys("Left");
+    TmuxSession::waitFor(
+        [&] { return StyledScreen(tmux().screen(true)).style(8, 1) == highlight; });
+    StyledScreen moved(tmux().screen(true));
+    EXPECT_EQ(moved.style(8, 1), highlight);
+    EXPECT_EQ(moved.text(8, 1), "→");
+    EXPECT_EQ(moved.style(8, 16), plain);
+    EXPECT_EQ(bells(), 0);
+}
+
+// "Tag by Date/Time": the form over the window at row 10, column 24, 8 rows
+// of 30, today's date in both date fields the first time; Esc gives the
+// screen back as it was.
+TEST_F(FileWindowTerminal, TagByDateTimeFormLayout) {
+    start();
+    std::string before = tmux().screenText();
+    auto today = [] {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char text[32];
+        std::snprintf(text, sizeof text, "%2d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_year % 100);
+        return std::string(text);
+    };
+    std::string day = today();
+    tmux().keys("t");
+    tmux().keys("d");
+    ASSERT_TRUE(tmux().waitForText("Tag by Date/Time"));
+    std::vector<std::string> rows = tmux().screen();
+    if (span(rows[13], 30, 8) != day) day = today();  // midnight passed meanwhile
+    // clang-format off
+    const std::pair<int, std::string> form[] = {
+        {9,  "╔═ Tag by Date/Time " + repeat("═", 11) + "╗"},
+        {10, "║" + std::string(30, ' ') + "║"},
+        {11, "║      MM/DD/YY HH:MM:SS Am/Pm ║"},
+        {12, "║" + std::string(30, ' ') + "║"},
+        {13, "║ From " + day + " 12:00:00   A   ║"},
+        {14, "║" + std::string(30, ' ') + "║"},
+        {15, "║ To   " + day + " 11:59:59   P   ║"},
+        {16, "║" + std::string(30, ' ') + "║"},
+        {17, "║      Press ESC to Quit       ║"},
+        {18, "╚" + repeat("═", 30) + "╝"},
+    };
+    // clang-format on
+    for (const auto& [row, text] : form)
+        EXPECT_EQ(span(rows[row], 23, 32), text) << "row " << row;
+
+    StyledScreen styles(tmux().screen(true));
+    std::string label = styles.style(13, 25);
+    std::string field = styles.style(13, 30);
+    EXPECT_NE(label, field);
+    EXPECT_EQ(styles.style(11, 30), label);
+    for (int column : {30, 37, 39, 46, 50, 30})
+        EXPECT_EQ(styles.style(13, column), field) << "column " << column;
+    for (int column : {30, 39, 50})
+        EXPECT_EQ(styles.style(15, column), field) << "column " << column;
+    EXPECT_EQ(styles.style(13, 38), label);
+    EXPECT_EQ(tmux().format("#{cursor_y},#{cursor_x}"), "13,30");
+
+    tmux().keys("Escape");
+    TmuxSession::waitFor([&] { return tmux().screenText() == before; });
+    EXPECT_EQ(tmux().screenText(), before);
+}
+
+// Types `text` into the pane at once, as a terminal's paste does.
+void pasteInto(TmuxSession& tmux, const std::string& text) {
+    tmux.tmux("set-buffer " + term_test::shellQuote(text) + " \\; paste-buffer");
+}
+
+// The process of the program the pane's shell runs, or 0.
+pid_t programOf(TmuxSession& tmux) {
+    std::string shell = tmux.format("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t end = text.rfind(')');
+    return end == std::string::npos || text.compare(end + 2, 1, "Z") == 0;
+}
+
+// A paste far beyond the keyboard buffer into the speed search: 15 of its
+// keys are taken (each refused with its beep), the rest is dropped with one
+// beep, and the next key the user types is taken once those are done with.
+TEST_F(FileWindowTerminal, APasteIsCutToTheKeyboardBuffer) {
+    start();
+    tmux().keys("=");
+    expectRows({{24, searchRow("=")}});
+    pasteInto(tmux(), std::string(10000, 'q'));
+    // Home ends the search; pressed again while the buffer may be full.
+    bool answered = TmuxSession::waitFor(
+        [&] {
+            tmux().keys("Home");
+            return TmuxSession::waitFor([&] { return tmux().row(24) == readyRow; }, 1000);
+        },
+        30000);
+    EXPECT_TRUE(answered) << tmux().row(24);
+    EXPECT_LE(bells(), 20);
+}
+
+// The pane killed while the program still has a paste to work through: the
+// terminal is gone, and so is the program.
+TEST_F(FileWindowTerminal, EndsWhenItsPaneIsKilledDuringAPaste) {
+    start();
+    pid_t program = programOf(tmux());
+    ASSERT_GT(program, 0);
+    tmux().keys("=");
+    expectRows({{24, searchRow("=")}});
+    pasteInto(tmux(), std::string(10000, 'q'));
+    tmux().tmux("kill-pane");
+    EXPECT_TRUE(TmuxSession::waitFor([&] { return ended(program); }, 10000));
 }
 
 }  // namespace

@@ -101,4 +101,26 @@ TEST(Zelvaran, RefusesAProcessorOlderThanThe286) {
     EXPECT_EQ(status, 2);
 }
 
+// With standard output piped (`make run | tee log`) the program draws on
+// its controlling terminal; with no terminal at all it says why it cannot.
+TEST(Zelvaran, DrawsOnTheControllingTerminalWhenItsOutputIsPiped) {
+    if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession tmux;
+    tmux.typeLine("cd " + tmux.directory() + " && " + zelvaran() + " | cat > piped.log");
+    ASSERT_TRUE(tmux.waitForText("Press any key to continue")) << tmux.screenText();
+    EXPECT_EQ(tmux.screenText().find("enlarge"), std::string::npos);
+    tmux.keys("a");
+    ASSERT_TRUE(tmux.waitForText("Ready!"));
+    tmux.keys("Escape");
+    ASSERT_TRUE(TmuxSession::waitFor(
+        [&] { return tmux.screenText().find("Ready!") == std::string::npos; }));
+
+    int status = -1;
+    std::string output =
+        term_test::runCommand("setsid sh -c '" + zelvaran() + " </dev/null 2>&1 | cat'", &status);
+    EXPECT_NE(output.find("its output is redirected and it has no controlling terminal"),
+              std::string::npos)
+        << output;
+}
+
 }  // namespace
