@@ -3,6 +3,8 @@
 // disk.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,8 +77,8 @@ TEST(CopyScenario, TheTargetDrivesFreeSpaceIsReadAfterTheCopy) {
 
 TEST(CopyScenario, ADriveLetterAloneMeansThatDrivesCurrentDirectory) {
     // Log into D:\WORK, then back to C:\: D:'s current directory stays WORK.
-    Result r = runScenario(disk(keys(key(k::AltL), "D:\\WORK", key(k::Enter), key(k::AltL),
-                                     "C:\\", key(k::Enter), key(k::AltC), "D:", key(k::Enter))));
+    Result r = runScenario(disk(keys(key(k::AltL), "D:\\WORK", key(k::Enter), key(k::AltL), "C:\\",
+                                     key(k::Enter), key(k::AltC), "D:", key(k::Enter))));
     EXPECT_EQ(r.file("d/work/a.txt"), "alpha");
 }
 
@@ -86,6 +88,23 @@ TEST(CopyScenario, TheTaggedEntriesNeedTags) {
         EXPECT_TRUE(anyScreen(r, "There are NO tagged files.")) << shortcut;
         EXPECT_EQ(hostNames(r, "c"), (std::vector<std::string>{"a.txt", "sub"})) << shortcut;
     }
+}
+
+TEST(CopyScenario, TaggedFilesTaggedWithF2) {
+    Scenario s;
+    s.files = {{"c/a.txt", "a"}, {"c/b.txt", "bb"}, {"c/c.txt", "c"}, {"d/", ""}};
+    s.drives = "C=c;D=d";
+    std::string exdev = std::string("Unable to rename or move A.TXT: ") + std::strerror(EXDEV);
+    s.keys = keys(" ", key(k::F2), key(k::F2),          // A.TXT and B.TXT
+                  key(k::AltK), "D:\\", key(k::Enter),  // copied to D:
+                  key(k::AltM), "D:\\", key(k::Enter), key(k::Esc), key(k::Esc), key(k::AltY),
+                  "y");  // erased
+    Result r = runScenario(s);
+    EXPECT_EQ(hostNames(r, "d"), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_TRUE(anyScreen(r, exdev));
+    EXPECT_TRUE(anyScreen(r, "Erase all tagged files ? (y/N): "));
+    EXPECT_EQ(hostNames(r, "c"), std::vector<std::string>{"c.txt"});
+    EXPECT_TRUE(r.last().contains("TAGGED:       0 FILES")) << r.last().text();
 }
 
 TEST(CopyScenario, RenameAndEraseByTheirShortcuts) {
@@ -111,8 +130,8 @@ TEST(CopyScenario, UpdateTargetDirectoryFromTheDirMenu) {
 
 TEST(CopyScenario, TheCopyShowsInAnotherWindowOnTheTarget) {
     // A second window on C:\SUB; back to the first, copy A.TXT there.
-    Result r = runScenario(disk(keys(key(k::F7), key(k::AltL), "C:\\SUB", key(k::Enter),
-                                     key(k::F9), key(k::AltC), "SUB", key(k::Enter))));
+    Result r = runScenario(disk(keys(key(k::F7), key(k::AltL), "C:\\SUB", key(k::Enter), key(k::F9),
+                                     key(k::AltC), "SUB", key(k::Enter))));
     const Snapshot& screen = r.last();
     int rows = 0;
     for (int row = 7; row < 24; ++row)
