@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 
+#include "dos/file_handles.h"
 #include "dos/frontend.h"
 #include "dos/pc.h"
 
@@ -303,6 +304,7 @@ void printText(std::string_view text) {
 }
 
 void terminate(int exitCode) {
+    discardUnfinishedCopies();
     if (currentFrontend) currentFrontend->shutdown(exitCode);
     std::exit(exitCode);
 }

@@ -3,12 +3,14 @@
 // unchanged so that listing and resolving in large directories stays fast.
 // A snapshot is checked against the directory's inode, times, size and link
 // count on every use, and one taken while the directory was changing is
-// reread until it has settled, so changes made by other programs show.
+// reread (at most every 50 ms) until it has settled, so changes made by
+// other programs show.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +32,7 @@ struct CachedEntry {
 struct DirSnapshot {
     std::string path;
     std::vector<char> storage;
+    std::deque<std::string> addedNames;  // of entries the layer made since the read
     std::vector<CachedEntry> entries;
     std::vector<std::uint32_t> byDosName;  // open addressing: entry index + 1
     dev_t device = 0;
@@ -52,6 +55,13 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& hostDire
 
 // Drops what is known of a directory after the layer itself changed it.
 void forgetDirectory(const std::string& hostDirectory);
+// After the layer itself made, removed or renamed one entry of a directory:
+// a snapshot read moments before follows the change without reading the
+// directory again (others are dropped, as by forgetDirectory).
+void noteEntryAdded(const std::string& hostDirectory, std::string_view hostName, std::uint8_t type);
+void noteEntryRemoved(const std::string& hostDirectory, std::string_view hostName);
+void noteEntryRenamed(const std::string& hostDirectory, std::string_view from, std::string_view to,
+                      std::uint8_t type);
 void forgetAllDirectories();
 
 }  // namespace dos

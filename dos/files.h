@@ -27,7 +27,8 @@ int write(int handle, const void* buffer, unsigned count);
 std::FILE* openStream(const char* path, const char* mode);
 // The target of a copy, opened as open(path, flags | O_CREAT) and
 // openStream(path, mode) do, except that a new file with the DOS name of the
-// source file (a DOS path) takes the source's host name.
+// source file (a DOS path) takes the source's host name. A new file still
+// open when the program ends is deleted: the copy it was for never finished.
 int openCopyTarget(const char* path, int flags, const char* sourcePath);
 std::FILE* openStreamCopyTarget(const char* path, const char* mode, const char* sourcePath);
 
