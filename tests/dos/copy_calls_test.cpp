@@ -81,7 +81,9 @@ TEST_F(CopyCalls, EveryCallReportsWhatTheCallerAskedForUntilTheEnd) {
         ASSERT_EQ(reads.size(), calls) << c.size << " bytes by " << c.count;
         for (std::size_t i = 0; i + 1 < calls; ++i)
             EXPECT_EQ(reads[i], static_cast<int>(c.count));
-        if (calls > 0) EXPECT_EQ(reads.back(), static_cast<int>(c.size - (calls - 1) * c.count));
+        if (calls > 0) {
+            EXPECT_EQ(reads.back(), static_cast<int>(c.size - (calls - 1) * c.count));
+        }
         EXPECT_TRUE(harness::readHostFile(tree / "c/dst.bin") == bytes) << c.size << " bytes";
         ASSERT_EQ(dos::remove("DST.BIN"), 0);
     }
