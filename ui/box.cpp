@@ -202,7 +202,7 @@ std::optional<std::string> inputBox(std::string_view title, std::string_view pro
     return answer;
 }
 
-int interruptPoll() {
+int interruptPoll(AskQuestion ask) {
     std::uint8_t waiting = dos::keyWaiting();
     if (waiting == 3 || waiting == 21 || waiting == 27) {
         runtime::readKeyCode();
@@ -211,7 +211,7 @@ int interruptPoll() {
     if (dos::breakCounter == 0) return 0;
     dos::breakCounter = 0;
     runtime::flushKeyboard();
-    runtime::KeyCode answer = yesNoPrompt("Interrupt? (Y/n): ");
+    runtime::KeyCode answer = ask("Interrupt? (Y/n): ");
     return (answer == 'N' || answer == 'n') ? 0 : 1;
 }
 

@@ -72,7 +72,10 @@ runtime::KeyCode yesNoPromptAt(std::string_view text, int row, int column);
 std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                     std::string_view initial, int advance, int length);
 
-// Between one file and the next of a long operation: 1 stop, 0 go on.
-int interruptPoll();
+// Between one file and the next of a long operation: 1 stop, 0 go on. The
+// question goes through `ask` (a yes/no prompt unless the screen is a
+// child's).
+using AskQuestion = runtime::KeyCode (*)(std::string_view question);
+int interruptPoll(AskQuestion ask = yesNoPrompt);
 
 }  // namespace ui
