@@ -9,6 +9,7 @@
 
 #include "dos/environment.h"
 #include "dos/files.h"
+#include "dos/whole_file.h"
 
 namespace config {
 
@@ -50,6 +51,28 @@ std::FILE* searchPath(const char* name, const char* mode, std::string* openedPat
     return nullptr;
 }
 
+// The whole file, or nothing when it cannot be read.
+std::string fileBytes(const std::string& path) {
+    std::string bytes;
+    std::FILE* file = dos::openStream(path.c_str(), "rb");
+    if (!file) return bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+bool refusedAtStartUp(const std::string& bytes) {
+    return !bytes.empty() && bytes[0] != 7 && bytes[0] != static_cast<char>(settingsVersion);
+}
+
+// The path of a file beside the one at `path` (a DOS path).
+std::string beside(const std::string& path, const char* name) {
+    std::size_t end = path.find_last_of("\\/:");
+    return (end == std::string::npos ? std::string() : path.substr(0, end + 1)) + name;
+}
+
 }  // namespace
 
 std::FILE* locateProgramFile(const char* name, const char* mode, std::string* openedPath) {
@@ -72,17 +95,30 @@ std::uint8_t* displayColors(int displayMode) {
     return displayMode == monochromeMode ? settings.monoColors : settings.colorColors;
 }
 
-bool writeSettingsFile(std::FILE* file, int displayMode) {
+SettingsWrite writeSettingsFile(const std::string& path, int displayMode) {
+    SettingsWrite result;
+    std::string old = fileBytes(path);
+    if (refusedAtStartUp(old)) {
+        // A ZL.OLD that holds these very bytes is the one kept by a write
+        // that failed after it; any other is not replaced.
+        std::string kept = beside(path, keptSettingsFileName);
+        if (fileBytes(kept) != old && dos::writeWholeFile(kept.c_str(), old.data(), old.size(),
+                                                          dos::ExistingFile::Refuse) != 0) {
+            result.keepError = errno;
+            return result;
+        }
+        result.keptOld = true;
+        result.keptPath = kept;
+    }
     std::memcpy(displayColors(displayMode), liveColors, sizeof liveColors);
     settings.version = settingsVersion;
-    bool written = std::fwrite(&settings, 1, settingsSize, file) == settingsSize;
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    errno = error;
-    return written;
+    // The record goes over the file's first bytes; what a longer file holds
+    // beyond it stays, as a write from the first byte leaves it.
+    std::string contents(reinterpret_cast<const char*>(&settings), settingsSize);
+    if (!result.keptOld && old.size() > settingsSize) contents += old.substr(settingsSize);
+    if (dos::writeWholeFile(path.c_str(), contents.data(), contents.size()) != 0)
+        result.writeError = errno;
+    return result;
 }
 
 }  // namespace config

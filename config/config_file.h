@@ -22,6 +22,10 @@ constexpr std::size_t composedPathSize = 144;
 // goes to `openedPath` when one is given.
 std::FILE* locateProgramFile(const char* name, const char* mode, std::string* openedPath = nullptr);
 
+// Where a ZL.CFG that start-up would refuse is kept when a record is written
+// over it: beside it under this name.
+constexpr const char* keptSettingsFileName = "ZL.OLD";
+
 enum class LoadResult { Loaded, Unsupported, Missing };
 
 // Lays the bytes of a ZL.CFG over the record: a first byte of 7 or 8 takes the
@@ -46,9 +50,20 @@ LoadResult loadSettings();
 // live colours come from and go back to.
 std::uint8_t* displayColors(int displayMode);
 
+struct SettingsWrite {
+    bool keptOld = false;  // the file there was one start-up refuses: now ZL.OLD
+    std::string keptPath;  // the DOS path of ZL.OLD
+    int keepError = 0;     // errno of keeping it: then nothing was written
+    int writeError = 0;    // errno of writing the record: the file is as it was
+};
+
 // Writes the record, with the live colours in the set of the display mode,
-// to an open ZL.CFG from its start; false with errno set when it fails. The
-// stream is closed either way.
-bool writeSettingsFile(std::FILE* file, int displayMode);
+// as the whole ZL.CFG at the DOS path `path` (created when missing), or
+// writes nothing; bytes of a longer file beyond the record stay. A file
+// there whose first byte start-up refuses (an old version zlmigr converts,
+// say) is never written over: its bytes are kept beside it as ZL.OLD first
+// (a ZL.OLD of other bytes is not replaced), and the new file is the record
+// alone.
+SettingsWrite writeSettingsFile(const std::string& path, int displayMode);
 
 }  // namespace config

@@ -1,11 +1,13 @@
 #include "dos/bios.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 
+#include "dos/file_handles.h"
 #include "dos/frontend.h"
 #include "dos/pc.h"
 
@@ -28,10 +30,25 @@ struct VideoState {
     int cursorEnd = 7;
 };
 
+// A keystroke that finds the buffer full waits among the arriving ones, as
+// if it were still being typed, and goes in as room appears; one that has
+// waited longer than this does not fit and is dropped. Keys pasted into the
+// terminal come all at once: they pass while the program takes them as fast
+// as they come, and only a flood it cannot keep up with is cut.
+constexpr std::uint64_t keystrokeWaitLimitMs = 500;
+constexpr std::size_t arrivingLimit = 4096;
+
+struct Arriving {
+    Keystroke key;
+    std::uint64_t sinceMs;
+};
+
 struct KeyboardState {
     std::deque<Keystroke> buffer;
+    std::deque<Arriving> arriving;
     bool scanPending = false;
     std::uint8_t pendingScan = 0;
+    bool fullBeepDue = true;  // no key dropped since the buffer was last empty
 };
 
 struct TimerState {
@@ -49,6 +66,9 @@ CriticalErrorHandler criticalHandler = nullptr;
 Frontend* currentFrontend = nullptr;
 ExitRequestHandler exitRequestHandler = nullptr;
 std::uint64_t lastPresentMs = 0;
+std::uint64_t lastLookMs = 0;
+// How often long work lets the keyboard and the signals from outside in.
+constexpr std::uint64_t lookIntervalMs = 20;
 
 int normalStartLine(int mode) { return mode == 7 ? 11 : 6; }
 int normalEndLine(int mode) { return mode == 7 ? 12 : 7; }
@@ -57,6 +77,29 @@ void blankScreen(std::uint8_t* cells) {
     for (int i = 0; i < screenBytes; i += 2) {
         cells[i] = ' ';
         cells[i + 1] = 0x07;
+    }
+}
+
+// The first key dropped since the buffer was last empty sounds the short
+// beep; the others of the burst go silently.
+void dropKeystroke() {
+    if (!keyboard.fullBeepDue || !currentFrontend) return;
+    keyboard.fullBeepDue = false;
+    if (timer.sounding) return;  // the speaker is the program's just now
+    currentFrontend->speakerOn(keyboardFullHertz);
+    currentFrontend->speakerOff();
+}
+
+void admitArriving() {
+    std::uint64_t now = currentFrontend ? currentFrontend->monotonicMs() : 0;
+    while (!keyboard.arriving.empty() &&
+           now - keyboard.arriving.front().sinceMs > keystrokeWaitLimitMs) {
+        keyboard.arriving.pop_front();
+        dropKeystroke();
+    }
+    while (!keyboard.arriving.empty() && keyboard.buffer.size() < keyboardBufferKeys) {
+        keyboard.buffer.push_back(keyboard.arriving.front().key);
+        keyboard.arriving.pop_front();
     }
 }
 
@@ -79,6 +122,9 @@ bool hasFrontend() { return currentFrontend != nullptr; }
 void maybePresent() {
     if (!currentFrontend) return;
     std::uint64_t now = currentFrontend->monotonicMs();
+    if (now - lastLookMs < lookIntervalMs) return;
+    lastLookMs = now;
+    currentFrontend->takeArrivals();
     if (now - lastPresentMs < 50) return;
     lastPresentMs = now;
     currentFrontend->present();
@@ -146,6 +192,8 @@ std::uint8_t readKey() {
     while (keyboard.buffer.empty()) currentFrontend->waitInput(-1);
     Keystroke key = keyboard.buffer.front();
     keyboard.buffer.pop_front();
+    admitArriving();
+    if (keyboard.buffer.empty()) keyboard.fullBeepDue = true;
     if (key.character == 0) {
         keyboard.scanPending = true;
         keyboard.pendingScan = key.scan;
@@ -154,16 +202,30 @@ std::uint8_t readKey() {
 }
 
 std::uint8_t keyWaiting() {
+    if (currentFrontend) currentFrontend->waitInput(0);
+    admitArriving();
     if (keyboard.scanPending) return 0;
-    if (keyboard.buffer.empty() && currentFrontend) currentFrontend->waitInput(0);
     return keyboard.buffer.empty() ? 0 : keyboard.buffer.front().character;
 }
 
-void pushKeystroke(Keystroke key) { keyboard.buffer.push_back(key); }
+bool keysTypedAhead() {
+    if (currentFrontend) currentFrontend->waitInput(0);
+    admitArriving();
+    return keyboard.scanPending || !keyboard.buffer.empty() || !keyboard.arriving.empty();
+}
+
+void pushKeystroke(Keystroke key) {
+    if (keyboard.arriving.size() >= arrivingLimit) {
+        dropKeystroke();
+        return;
+    }
+    keyboard.arriving.push_back({key, currentFrontend ? currentFrontend->monotonicMs() : 0});
+    admitArriving();
+}
 
 void ctrlBreak() {
     if (InterruptHandler handler = vectors[0x1B]) handler();
-    keyboard.buffer.push_back({0, 0});
+    pushKeystroke({0, 0});
 }
 
 void outPort(std::uint16_t port, std::uint8_t value) {
@@ -242,6 +304,7 @@ void printText(std::string_view text) {
 }
 
 void terminate(int exitCode) {
+    discardUnfinishedCopies();
     if (currentFrontend) currentFrontend->shutdown(exitCode);
     std::exit(exitCode);
 }
@@ -254,6 +317,9 @@ void exitRequested(int signal) {
 }
 
 void startMachine() {
+    // A write beyond a file-size limit fails with EFBIG, as a full disk does,
+    // instead of ending the program (children get the default back).
+    std::signal(SIGXFSZ, SIG_IGN);
     PcConfig& config = pcConfig();
     config = PcConfig{};
     if (const char* text = std::getenv("ZLPC")) {

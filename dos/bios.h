@@ -5,6 +5,7 @@
 // the processor and multitasker checks).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -54,14 +55,27 @@ struct Keystroke {
     std::uint8_t scan;
 };
 
+// The BIOS keyboard buffer holds this many keystrokes.
+constexpr std::size_t keyboardBufferKeys = 15;
+// The short beep of a keystroke that does not fit (it takes no timer ticks).
+constexpr unsigned keyboardFullHertz = 1000;
+
 // INT 16h 00h: the character; 0 for an extended key, whose scan code the
 // next call gives.
 std::uint8_t readKey();
 // INT 16h 01h: the waiting key's character, 0 when none waits or it is an
-// extended key.
+// extended key. What was typed meanwhile (and a Ctrl-Break) reaches the
+// buffer first, however full it is.
 std::uint8_t keyWaiting();
+// Whether keys typed ahead of the program wait: in the buffer, or for room
+// in it (a paste). What was typed meanwhile is taken first.
+bool keysTypedAhead();
 
-// Frontend side: a typed key enters the BIOS buffer.
+// Frontend side: a typed key enters the BIOS buffer. When the buffer is
+// full the key waits as if still being typed and goes in as the program
+// makes room; when no room comes within half a second it is dropped. The
+// first key dropped after the buffer was last empty sounds the short beep,
+// the others of the burst do not.
 void pushKeystroke(Keystroke key);
 // Frontend side: Ctrl-Break, the 1Bh vector runs and (0, 0) enters the buffer.
 void ctrlBreak();

@@ -188,18 +188,114 @@ std::shared_ptr<DirSnapshot> buildSnapshot(const std::string& path, NameList& li
     return snapshot;
 }
 
+int statDirectory(const std::string& path, struct stat& st) {
+    if (faultHit(HostCall::Stat)) return -1;
+    HostAt at(path);
+    return at.ok() ? fstatat(at.directory(), at.rest(), &st, 0) : -1;
+}
+
+// Names read this recently are trusted while the directory's stat is
+// unchanged, settled or not: a change its stat does not show is found at
+// the next use after this.
+constexpr long trustNanoseconds = 50'000'000L;
+
+bool recentlyRead(const DirSnapshot& snapshot) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long read = snapshot.readStart.tv_sec * 1'000'000'000LL + snapshot.readStart.tv_nsec;
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec - read < trustNanoseconds;
+}
+
+void takeStat(DirSnapshot& snapshot, const struct stat& st) {
+    snapshot.device = st.st_dev;
+    snapshot.inode = st.st_ino;
+    snapshot.mtime = st.st_mtim;
+    snapshot.ctime = st.st_ctim;
+    snapshot.size = st.st_size;
+    snapshot.links = st.st_nlink;
+}
+
+// The attributes read of entries from `from` on move by `delta`.
+void shiftMemos(DirSnapshot& snapshot, std::size_t from, int delta) {
+    if (snapshot.attributes.empty()) return;
+    std::unordered_map<std::uint32_t, AttributeMemo> moved;
+    moved.reserve(snapshot.attributes.size());
+    for (const auto& [index, memo] : snapshot.attributes)
+        moved.emplace(index >= from ? static_cast<std::uint32_t>(index + delta) : index, memo);
+    snapshot.attributes.swap(moved);
+}
+
+NameSource hostsOf(const DirSnapshot& snapshot) {
+    return [&snapshot](std::size_t i) { return snapshot.host(i); };
+}
+
+bool removeName(DirSnapshot& snapshot, std::string_view removed) {
+    int gone = snapshot.findHost(removed);
+    if (gone < 0 ||
+        !snapshot.dosNames.eraseEntry(static_cast<std::size_t>(gone), hostsOf(snapshot)))
+        return false;
+    snapshot.attributes.erase(static_cast<std::uint32_t>(gone));
+    snapshot.entries.erase(snapshot.entries.begin() + gone);
+    shiftMemos(snapshot, static_cast<std::size_t>(gone) + 1, -1);
+    snapshot.nameSetHash -= hashBytes(removed);
+    return true;
+}
+
+bool addName(DirSnapshot& snapshot, std::string_view added, std::uint8_t type) {
+    if (added.empty() || added.size() > 255 || snapshot.findHost(added) >= 0) return false;
+    std::size_t at = 0, end = snapshot.count();
+    while (at < end) {
+        std::size_t middle = at + (end - at) / 2;
+        if (snapshot.host(middle) < added)
+            at = middle + 1;
+        else
+            end = middle;
+    }
+    std::size_t stored = snapshot.storage.size();
+    snapshot.storage.insert(snapshot.storage.end(), added.begin(), added.end());
+    snapshot.storage.push_back('\0');
+    CachedEntry entry;
+    entry.hostOffset = static_cast<std::uint32_t>(stored);
+    entry.hostLength = static_cast<std::uint8_t>(added.size());
+    entry.type = type;
+    snapshot.entries.insert(snapshot.entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    if (!snapshot.dosNames.insertEntry(at, hostsOf(snapshot))) {
+        snapshot.entries.erase(snapshot.entries.begin() + static_cast<std::ptrdiff_t>(at));
+        snapshot.storage.resize(stored);
+        return false;
+    }
+    shiftMemos(snapshot, at, 1);
+    snapshot.nameSetHash += hashBytes(added);
+    return true;
+}
+
+void noteChange(const std::string& path, std::string_view added, std::uint8_t type,
+                std::string_view removed) {
+    auto found = cache.find(path);
+    if (found == cache.end()) return;
+    std::shared_ptr<DirSnapshot>& held = found->second.snapshot;
+    struct stat st;
+    if (held->inode == 0 || !recentlyRead(*held) || statDirectory(path, st) != 0) {
+        held->inode = 0;
+        return;
+    }
+    // A snapshot that a search still reads is left to it; the cache takes a
+    // copy to change.
+    if (held.use_count() > 1) held = std::make_shared<DirSnapshot>(*held);
+    bool followed = (removed.empty() || removeName(*held, removed)) &&
+                    (added.empty() || addName(*held, added, type));
+    if (followed)
+        takeStat(*held, st);
+    else
+        held->inode = 0;  // the next use reads it, the names kept
+}
+
 void trimCache() {
     if (cache.size() < cacheLimit) return;
     auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
         return a.second.lastUse < b.second.lastUse;
     });
     cache.erase(oldest);
-}
-
-int statDirectory(const std::string& path, struct stat& st) {
-    if (faultHit(HostCall::Stat)) return -1;
-    HostAt at(path);
-    return at.ok() ? fstatat(at.directory(), at.rest(), &st, 0) : -1;
 }
 
 }  // namespace
@@ -233,7 +329,7 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {
         found->second.lastUse = ++useCounter;
         DirSnapshot& snapshot = *found->second.snapshot;
         if (unchanged(snapshot, st)) {
-            if (settled(snapshot)) return found->second.snapshot;
+            if (settled(snapshot) || recentlyRead(snapshot)) return found->second.snapshot;
             NameList list;
             if (!readNames(path, st, list)) return nullptr;
             if (list.setHash == snapshot.nameSetHash &&
@@ -262,6 +358,20 @@ void forgetDirectory(const std::string& path) {
     // Kept for the names and attributes it read: the next use reads the names.
     auto found = cache.find(path);
     if (found != cache.end()) found->second.snapshot->inode = 0;
+}
+
+void noteEntryAdded(const std::string& hostDirectory, std::string_view hostName,
+                    std::uint8_t type) {
+    noteChange(hostDirectory, hostName, type, {});
+}
+
+void noteEntryRemoved(const std::string& hostDirectory, std::string_view hostName) {
+    noteChange(hostDirectory, {}, 0, hostName);
+}
+
+void noteEntryRenamed(const std::string& hostDirectory, std::string_view from, std::string_view to,
+                      std::uint8_t type) {
+    noteChange(hostDirectory, to, type, from);
 }
 
 void forgetAllDirectories() {

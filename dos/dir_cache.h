@@ -3,7 +3,8 @@
 // unchanged so that listing and resolving in large directories stays fast.
 // A snapshot is checked against the directory's inode, times, size and link
 // count on every use, and one taken while the directory was changing is
-// reread until it has settled, so changes made by other programs show. A
+// reread (at most every 50 ms) until it has settled, so changes made by
+// other programs show. A
 // directory read again gives the entries it still holds the DOS names they
 // had, and keeps what was read of their attributes.
 #pragma once
@@ -65,6 +66,14 @@ std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& hostDire
 
 // Drops what is known of a directory after the layer itself changed it.
 void forgetDirectory(const std::string& hostDirectory);
+// After the layer itself made, removed or renamed one entry of a directory:
+// a snapshot read moments before follows the change without reading the
+// directory again, every other entry keeping its DOS name where a fresh
+// read with the names kept would; others are dropped, as by forgetDirectory.
+void noteEntryAdded(const std::string& hostDirectory, std::string_view hostName, std::uint8_t type);
+void noteEntryRemoved(const std::string& hostDirectory, std::string_view hostName);
+void noteEntryRenamed(const std::string& hostDirectory, std::string_view from, std::string_view to,
+                      std::uint8_t type);
 void forgetAllDirectories();
 
 }  // namespace dos

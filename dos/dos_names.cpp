@@ -246,6 +246,7 @@ namespace {
 constexpr std::uint32_t ownName = 0xFFFFFFFFu;
 constexpr std::uint32_t earlierName = 0xFFFFFFFEu;
 constexpr std::uint32_t earlierOwnName = 0xFFFFFFFDu;  // the one it had, its own
+constexpr std::uint32_t reclaimedName = 0xFFFFFFFCu;   // its own, for one kept aside
 
 // How an entry was named so far.
 enum : std::uint8_t { untriedKind, waitingKind, ownKind, keptKind, aliasKind };
@@ -300,6 +301,25 @@ void DosNameTable::insert(const Candidate& candidate) {
     slots_[slot] = slotValue(candidate.index, candidate.hash);
 }
 
+// Takes entry `index`'s name out of the table: linear probing's later
+// members of the run move back over the hole unless their home lies after it.
+void DosNameTable::erase(std::uint32_t index) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t hole = slotHash(name(index)) & mask;
+    while (slots_[hole] && indexIn(slots_[hole]) != index)
+        hole = (hole + 1) & mask;
+    if (!slots_[hole]) return;
+    slots_[hole] = 0;
+    for (std::size_t next = (hole + 1) & mask; slots_[next] != 0; next = (next + 1) & mask) {
+        std::size_t home = slotHash(name(indexIn(slots_[next]))) & mask;
+        bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+        if (stays) continue;
+        slots_[hole] = slots_[next];
+        slots_[next] = 0;
+        hole = next;
+    }
+}
+
 // The candidates of a sweep are made a few turns ahead of their turn, and
 // the table slot each needs is fetched meanwhile: a large directory's table
 // is larger than the processor's caches. A short name that finds an alias
@@ -314,7 +334,7 @@ void DosNameTable::sweep(const std::function<bool(Candidate&)>& next, const Name
     auto prepare = [&](Candidate& c) {
         char text[12];
         std::size_t length;
-        if (c.attempt == ownName) {
+        if (c.attempt == ownName || c.attempt == reclaimedName) {
             std::string_view name = host(c.index);
             length = name.size();
             for (std::size_t k = 0; k < length; ++k)
@@ -340,6 +360,26 @@ void DosNameTable::sweep(const std::function<bool(Candidate&)>& next, const Name
         first = (first + 1) % ahead;
         --held;
         long slot = slotOf(c.name, c.hash);
+        if (c.attempt == reclaimedName) {
+            // A short name kept aside for a case variant takes its own back
+            // where the variant is gone; it keeps the name it has otherwise
+            // (or, where a host entry literally named like that name took
+            // it meanwhile, waits for an alias).
+            std::uint32_t holder = slot < 0 ? 0 : indexIn(slots_[static_cast<std::size_t>(slot)]);
+            if (slot >= 0 && kinds[holder] == ownKind) continue;
+            if (kinds[c.index] == keptKind) erase(c.index);
+            kinds[c.index] = ownKind;
+            if (slot >= 0) {
+                slot = slotOf(c.name, c.hash);
+                losers.push_back({holder, kinds[holder] == keptKind ? 0u : 1u});
+                kinds[holder] = waitingKind;
+                names_[c.index] = c.name;
+                slots_[static_cast<std::size_t>(slot)] = slotValue(c.index, c.hash);
+            } else {
+                insert(c);
+            }
+            continue;
+        }
         if (slot < 0) {
             insert(c);
             kinds[c.index] = c.attempt == earlierName      ? keptKind
@@ -359,6 +399,81 @@ void DosNameTable::sweep(const std::function<bool(Candidate&)>& next, const Name
         losers.push_back({c.index, c.attempt >= earlierOwnName ? 0 : c.attempt + 1});
         kinds[c.index] = waitingKind;
     }
+}
+
+// The entries from `from` on move by `delta` in the table.
+void DosNameTable::shiftIndexes(std::size_t from, int delta) {
+    for (std::uint32_t& value : slots_) {
+        if (value == 0 || indexIn(value) < from) continue;
+        value = static_cast<std::uint32_t>(static_cast<std::int64_t>(value) + delta);
+    }
+}
+
+void DosNameTable::reindex() {
+    std::size_t tableSize = 16;
+    while (tableSize < names_.size() * 2)
+        tableSize *= 2;
+    wideIndex_ = names_.size() >= (1u << 24) - 1;
+    slots_.assign(tableSize, 0);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        Candidate c;
+        c.index = static_cast<std::uint32_t>(i);
+        c.name = names_[i];
+        c.hash = slotHash(name(i));
+        insert(c);
+    }
+}
+
+bool DosNameTable::insertEntry(std::size_t index, const NameSource& host) {
+    std::string_view added = host(index);
+    Candidate c;
+    c.index = static_cast<std::uint32_t>(index);
+    char text[12];
+    std::size_t length = 0;
+    if (standsForItself(added)) {
+        for (char ch : added)
+            text[length++] = upper(ch);
+        c.name = padded(std::string_view(text, length));
+        c.hash = slotHash(std::string_view(text, length));
+        int holder = findPadded(c.name, c.hash);
+        if (holder < 0) return placeInserted(c);
+        // A case variant holds the name: an alias as for any other name.
+        // An alias holding it would have to move aside.
+        auto old = static_cast<std::size_t>(holder);
+        if (upperCopy(host(old >= index ? old + 1 : old)) != name(old)) return false;
+    }
+    AliasMaker maker(added);
+    for (unsigned attempt = 0;; ++attempt) {
+        length = maker.make(attempt, text);
+        c.name = padded(std::string_view(text, length));
+        c.hash = slotHash(std::string_view(text, length));
+        if (findPadded(c.name, c.hash) < 0) return placeInserted(c);
+    }
+}
+
+bool DosNameTable::placeInserted(const Candidate& candidate) {
+    shiftIndexes(candidate.index, 1);
+    names_.insert(names_.begin() + candidate.index, candidate.name);
+    if (names_.size() * 2 > slots_.size() || names_.size() >= (1u << 24) - 1)
+        reindex();
+    else
+        insert(candidate);
+    return true;
+}
+
+bool DosNameTable::eraseEntry(std::size_t index, const NameSource& host) {
+    std::string_view removed = host(index);
+    std::string held(name(index));
+    if (standsForItself(removed) && held == upperCopy(removed)) {
+        for (std::size_t j = 0; j < names_.size(); ++j)
+            if (j != index && host(j).size() == removed.size() && standsForItself(host(j)) &&
+                upperCopy(host(j)) == held)
+                return false;
+    }
+    erase(static_cast<std::uint32_t>(index));
+    names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(index));
+    shiftIndexes(index + 1, -1);
+    return true;
 }
 
 void DosNameTable::skipCrowdedTails(std::vector<Pending>& waiting, const NameSource& host) {
@@ -391,7 +506,7 @@ void DosNameTable::assign(std::size_t count, const NameSource& host, const NameS
                 for (; i < count; ++i) {
                     if (i + 16 < count) __builtin_prefetch(host(i + 16).data());
                     std::uint32_t attempt;
-                    if (kinds[i] != untriedKind || !offer(i, attempt)) continue;
+                    if (!offer(i, attempt)) continue;
                     c.index = static_cast<std::uint32_t>(i++);
                     c.attempt = attempt;
                     return true;
@@ -407,6 +522,7 @@ void DosNameTable::assign(std::size_t count, const NameSource& host, const NameS
     if (previous) {
         sweepOver([&](std::size_t i, std::uint32_t& attempt) {
             std::string_view old = before(i), name = host(i);
+            if (kinds[i] != untriedKind) return false;
             if (old.empty() || old.size() != name.size() || !standsForItself(name)) return false;
             for (std::size_t k = 0; k < old.size(); ++k)
                 if (old[k] != upper(name[k])) return false;
@@ -415,10 +531,15 @@ void DosNameTable::assign(std::size_t count, const NameSource& host, const NameS
         });
         sweepOver([&](std::size_t i, std::uint32_t& attempt) {
             attempt = earlierName;
-            return !before(i).empty();
+            return kinds[i] == untriedKind && !before(i).empty();
         });
     }
     sweepOver([&](std::size_t i, std::uint32_t& attempt) {
+        if (kinds[i] == keptKind && standsForItself(host(i))) {
+            attempt = reclaimedName;
+            return true;
+        }
+        if (kinds[i] != untriedKind) return false;
         attempt = standsForItself(host(i)) ? ownName : 0;
         return true;
     });
@@ -432,6 +553,9 @@ void DosNameTable::assign(std::size_t count, const NameSource& host, const NameS
         std::size_t k = 0;
         sweep(
             [&](Candidate& c) {
+                // One named meanwhile (a short name taking its own back) is done.
+                while (k < waitingList.size() && kinds[waitingList[k].index] != waitingKind)
+                    ++k;
                 if (k == waitingList.size()) return false;
                 if (k + 16 < waitingList.size())
                     __builtin_prefetch(host(waitingList[k + 16].index).data());

@@ -43,6 +43,17 @@ class DosNameTable {
     // letters.
     void assign(std::size_t count, const NameSource& host, const NameSource* previous = nullptr);
 
+    // One entry added at `index` (the entries from there on move up one;
+    // `host` gives the host names as they now stand), named as naming the
+    // directory again would name it with the other entries kept. False, with
+    // nothing changed, where that would move another entry's name: the
+    // caller names the directory anew.
+    bool insertEntry(std::size_t index, const NameSource& host);
+    // Entry `index` removed (those after it move down one; `host` gives the
+    // host names as they stood). False, with nothing changed, where another
+    // entry would take its name back.
+    bool eraseEntry(std::size_t index, const NameSource& host);
+
     std::size_t size() const { return names_.size(); }
     std::string_view name(std::size_t i) const;
     // Index of the entry with this DOS name (upper case), or -1.
@@ -64,6 +75,10 @@ class DosNameTable {
     long slotOf(const std::array<char, 12>& name, std::uint32_t hash) const;
     int findPadded(const std::array<char, 12>& name, std::uint32_t hash) const;
     void insert(const Candidate& candidate);
+    void erase(std::uint32_t index);
+    void shiftIndexes(std::size_t from, int delta);
+    bool placeInserted(const Candidate& candidate);
+    void reindex();
     void sweep(const std::function<bool(Candidate&)>& next, const NameSource& host,
                const NameSource* previous, std::vector<std::uint8_t>& kinds,
                std::vector<Pending>& losers);

@@ -1,9 +1,9 @@
 #include "dos/ems.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "dos/memory.h"
@@ -21,9 +21,18 @@ struct Handle {
     std::vector<unsigned> pages;  // the manager's pages, in logical order
 };
 
-// The expanded memory lives in one memory file; each physical page of the
-// frame is a shared mapping of one logical page, so mapping changes what
-// the frame shows and a page keeps its contents while mapped elsewhere.
+// The expanded memory lives in one shared anonymous mapping, the store; no
+// file backs it, so a limit on file sizes cannot touch it. A physical page of the frame holds a copy of the one page it shows, put
+// back into the store when it shows another: a plain copy costs far less
+// than changing the address space. A page shown by two physical pages at
+// once is mapped directly into both, so that each sees what the other
+// writes, as on a real manager.
+struct FramePage {
+    bool shows = false;
+    unsigned page = 0;    // the manager's page
+    bool direct = false;  // a shared mapping of the store, not a copy
+};
+
 struct Manager {
     bool started = false;
     bool present = false;
@@ -31,7 +40,8 @@ struct Manager {
     std::vector<bool> pageUsed;
     std::array<Handle, handleCount + 1> handles;  // handle 0 is the system's
     std::uint8_t* frame = nullptr;
-    int memoryFile = -1;
+    std::uint8_t* store = nullptr;
+    std::array<FramePage, framePages> shown{};
     std::uint8_t status = 0;
 };
 
@@ -57,32 +67,74 @@ bool validHandle(std::uint16_t handle) {
     return handle >= 1 && handle <= handleCount && manager.handles[handle].used;
 }
 
+std::uint8_t* framePage(unsigned physical) {
+    return manager.frame + physical * emsPageBytes;
+}
+std::uint8_t* storePage(unsigned page) {
+    return manager.store + static_cast<std::size_t>(page) * emsPageBytes;
+}
+
+std::uint8_t* mapAnonymous(std::size_t bytes, int sharing) {
+    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, sharing | MAP_ANONYMOUS, -1, 0);
+    return at == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(at);
+}
+
+// Maps the store's page (or fresh memory) over the physical page. A remap
+// of zero bytes of a shared mapping maps the same page a second time.
+bool remap(unsigned physical, const unsigned* page) {
+    if (page)
+        return mremap(storePage(*page), 0, emsPageBytes, MREMAP_MAYMOVE | MREMAP_FIXED,
+                      framePage(physical)) != MAP_FAILED;
+    return mmap(framePage(physical), emsPageBytes, PROT_READ | PROT_WRITE,
+                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
+}
+
+// The physical page lets go of what it shows: a copy goes back to the store.
+void putBack(unsigned physical) {
+    FramePage& at = manager.shown[physical];
+    if (at.shows && !at.direct) std::memcpy(storePage(at.page), framePage(physical), emsPageBytes);
+    at.shows = false;
+}
+
+bool showDirectly(unsigned physical, unsigned page) {
+    putBack(physical);
+    if (!remap(physical, &page)) return false;
+    manager.shown[physical] = FramePage{true, page, true};
+    return true;
+}
+
+bool showCopy(unsigned physical, unsigned page) {
+    FramePage& at = manager.shown[physical];
+    bool wasDirect = at.shows && at.direct;
+    putBack(physical);
+    if (wasDirect && !remap(physical, nullptr)) return false;
+    std::memcpy(framePage(physical), storePage(page), emsPageBytes);
+    at = FramePage{true, page, false};
+    return true;
+}
+
 }  // namespace
 
+// Without the memory for its pages there is no manager, as with ems=0.
 void startEms() {
     if (manager.frame) munmap(manager.frame, framePages * emsPageBytes);
-    if (manager.memoryFile >= 0) ::close(manager.memoryFile);
+    if (manager.store) munmap(manager.store, std::size_t{manager.totalPages} * emsPageBytes);
     manager = Manager{};
     manager.started = true;
     unsigned pages = pcConfig().emsKB / 16;
     if (pages == 0) return;
-    int file = memfd_create("zl-ems", MFD_CLOEXEC);
-    if (file < 0) return;
-    if (ftruncate(file, static_cast<off_t>(pages) * emsPageBytes) != 0) {
-        ::close(file);
+    std::uint8_t* store = mapAnonymous(std::size_t{pages} * emsPageBytes, MAP_SHARED);
+    if (!store) return;
+    std::uint8_t* frame = mapAnonymous(framePages * emsPageBytes, MAP_PRIVATE);
+    if (!frame) {
+        munmap(store, std::size_t{pages} * emsPageBytes);
         return;
     }
-    void* frame = mmap(nullptr, framePages * emsPageBytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (frame == MAP_FAILED) {
-        ::close(file);
-        return;
-    }
+    manager.store = store;
     manager.present = true;
     manager.totalPages = pages;
     manager.pageUsed.assign(pages, false);
-    manager.frame = static_cast<std::uint8_t*>(frame);
-    manager.memoryFile = file;
+    manager.frame = frame;
 }
 
 std::uint16_t emsDetect() {
@@ -129,12 +181,16 @@ bool emsMap(std::uint16_t handle, unsigned logicalPage, unsigned physicalPage) {
     if (physicalPage >= framePages) return refuse(emsBadPhysicalPage);
     const Handle& entry = manager.handles[handle];
     if (logicalPage >= entry.pages.size()) return refuse(emsBadLogicalPage);
-    void* at = manager.frame + physicalPage * emsPageBytes;
-    off_t offset = static_cast<off_t>(entry.pages[logicalPage]) * emsPageBytes;
-    if (mmap(at, emsPageBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, manager.memoryFile,
-             offset) == MAP_FAILED)
-        return refuse(0x80);
-    return true;
+    const unsigned page = entry.pages[logicalPage];
+    const FramePage& now = manager.shown[physicalPage];
+    if (now.shows && now.page == page) return true;
+    int other = -1;
+    for (unsigned p = 0; p < framePages; ++p)
+        if (p != physicalPage && manager.shown[p].shows && manager.shown[p].page == page) other = p;
+    bool mapped = other < 0 ? showCopy(physicalPage, page)
+                            : showDirectly(static_cast<unsigned>(other), page) &&
+                                  showDirectly(physicalPage, page);
+    return mapped ? true : refuse(0x80);
 }
 
 bool emsRelease(std::uint16_t handle) {

@@ -1,5 +1,6 @@
 #include "dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "dos/dir_cache.h"
 #include "dos/dos_names.h"
 #include "dos/faults.h"
+#include "dos/file_handles.h"
 #include "dos/find.h"
 #include "dos/frontend.h"
 #include "dos/host_at.h"
@@ -23,10 +25,10 @@ namespace dos {
 
 namespace {
 
-constexpr std::size_t dosPathLimit = 64;
-
 // The drive each open handle is on, for device errors; -1 when unknown.
 std::vector<signed char> handleDrives;
+
+}  // namespace
 
 void recordHandle(int fd, int drive) {
     if (fd < 0) return;
@@ -43,12 +45,25 @@ int failWith(int error) {
     return -1;
 }
 
-// The stat of an entry with links followed; a dangling link as itself.
 int statEntry(const std::string& host, struct stat& st) {
     if (faultHit(HostCall::Stat)) return -1;
     if (statHost(host, st) == 0) return 0;
     return lstatHost(host, st);
 }
+
+int checkOpenable(const std::string& host, bool writing, struct stat& st,
+                  std::uint8_t& attributes) {
+    if (statEntry(host, st) != 0) return -1;
+    // Directories and special files are never opened: a FIFO would block.
+    if (!S_ISREG(st.st_mode)) return failWith(EACCES);
+    attributes = attributesOf(host, st);
+    if (writing && (attributes & attrReadOnly)) return failWith(EACCES);
+    return 0;
+}
+
+namespace {
+
+constexpr std::size_t dosPathLimit = 64;
 
 bool writes(int flags) {
     return (flags & O_ACCMODE) != O_RDONLY || (flags & O_TRUNC);
@@ -62,11 +77,8 @@ int openResolved(const Resolved& target, int flags) {
     if (target.exists) {
         if ((flags & O_CREAT) && (flags & O_EXCL)) return failWith(EEXIST);
         struct stat st;
-        if (statEntry(host, st) != 0) return -1;
-        // Directories and special files are never opened: a FIFO would block.
-        if (!S_ISREG(st.st_mode)) return failWith(EACCES);
-        std::uint8_t attributes = attributesOf(host, st);
-        if (writing && (attributes & attrReadOnly)) return failWith(EACCES);
+        std::uint8_t attributes = 0;
+        if (checkOpenable(host, writing, st, attributes) != 0) return -1;
         if (writing && !(attributes & attrArchive))
             setHostAttributes(host, attributes | attrArchive, target.drive);
         hostFlags |= O_NONBLOCK;
@@ -89,7 +101,7 @@ int openResolved(const Resolved& target, int flags) {
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     } else {
-        forgetDirectory(target.directory);
+        noteEntryAdded(target.directory, target.name, DT_REG);
     }
     recordHandle(fd, target.drive);
     return fd;
@@ -117,6 +129,7 @@ int modeFlags(const char* mode) {
 
 // A read with device errors retried: the bytes read, or -1 with errno.
 ssize_t readHandle(int handle, void* buffer, unsigned count) {
+    settleCopyAhead(handle);
     maybePresent();
     for (;;) {
         ssize_t got = faultHit(HostCall::Read) ? -1 : ::read(handle, buffer, count);
@@ -186,6 +199,13 @@ bool holdsACurrentDirectory(const std::string& host) {
     return false;
 }
 
+void noteRemoval(const Resolved& target, int result) {
+    if (result == 0)
+        noteEntryRemoved(target.directory, target.name);
+    else
+        forgetDirectory(target.directory);
+}
+
 template <class Call>
 int withRetry(int drive, bool writing, HostCall kind, Call call) {
     for (;;) {
@@ -210,21 +230,31 @@ int openCopyTarget(const char* path, int flags, const char* sourcePath) {
     keepSourceName(target, sourcePath);
     if (!target.exists && target.name == ownName && !isCreatableName(target.dosName))
         return failWith(EINVAL);
-    return openResolved(target, flags | O_CREAT);
+    int fd = openResolved(target, flags | O_CREAT);
+    if (fd >= 0 && !target.exists) noteNewCopyTarget(fd, target.host());
+    return fd;
 }
 
 int close(int handle) {
+    settleCopyAhead(handle);
     if (faultHit(HostCall::Close)) return -1;
+    forgetCopyHandle(handle);
     if (handle >= 0 && static_cast<std::size_t>(handle) < handleDrives.size())
         handleDrives[handle] = -1;
     return ::close(handle);
 }
 
 long seek(int handle, long offset, int whence) {
+    settleCopyAhead(handle);
     if (faultHit(HostCall::Seek)) return -1;
     off_t position = lseek(handle, offset, whence);
     if (position > 0x7FFFFFFF) return failWith(EOVERFLOW);
     return static_cast<long>(position);
+}
+
+std::int64_t seek64(int handle, std::int64_t offset, int whence) {
+    if (faultHit(HostCall::Seek)) return -1;
+    return lseek(handle, static_cast<off_t>(offset), whence);
 }
 
 int read(int handle, void* buffer, unsigned count) {
@@ -233,6 +263,7 @@ int read(int handle, void* buffer, unsigned count) {
 }
 
 int write(int handle, const void* buffer, unsigned count) {
+    settleCopyAhead(handle);
     maybePresent();
     for (;;) {
         ssize_t put;
@@ -297,8 +328,15 @@ int rename(const char* from, const char* to) {
         }
         return done;
     });
-    forgetDirectory(source.directory);
-    forgetDirectory(target.directory);
+    if (result != 0) {
+        forgetDirectory(source.directory);
+        forgetDirectory(target.directory);
+    } else if (source.directory == target.directory) {
+        noteEntryRenamed(source.directory, source.name, target.name, source.type);
+    } else {
+        noteEntryRemoved(source.directory, source.name);
+        noteEntryAdded(target.directory, target.name, source.type);
+    }
     return result;
 }
 
@@ -313,7 +351,7 @@ int remove(const char* path) {
     if (S_ISDIR(st.st_mode)) return failWith(EACCES);
     if (attributesOf(host, st) & attrReadOnly) return failWith(EACCES);
     int result = withRetry(target.drive, true, HostCall::Remove, [&] { return unlinkHost(host); });
-    forgetDirectory(target.directory);
+    noteRemoval(target, result);
     return result;
 }
 
@@ -325,7 +363,10 @@ int makeDirectory(const char* path) {
     std::string host = target.host();
     int result = withRetry(target.drive, true, HostCall::MakeDir,
                            [&] { return makeHostDirectory(host, 0777); });
-    forgetDirectory(target.directory);
+    if (result == 0)
+        noteEntryAdded(target.directory, target.name, DT_DIR);
+    else
+        forgetDirectory(target.directory);
     return result;
 }
 
@@ -341,7 +382,7 @@ int removeDirectory(const char* path) {
     if (isCurrentDirectoryOfADrive(host)) return failWith(EACCES);
     int result = withRetry(target.drive, true, HostCall::RemoveDir,
                            [&] { return removeHostDirectory(host); });
-    forgetDirectory(target.directory);
+    noteRemoval(target, result);
     forgetDirectory(host);
     return result;
 }
@@ -376,6 +417,7 @@ std::string currentDirectory() {
 }
 
 int setFileDateTime(int handle, std::uint16_t time, std::uint16_t date) {
+    settleCopyAhead(handle);
     timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;

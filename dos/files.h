@@ -12,7 +12,12 @@ namespace dos {
 // flags: O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_TRUNC, O_EXCL.
 int open(const char* path, int flags);
 int close(int handle);
+// INT 21h 42h: the new position; EOVERFLOW beyond 2 GiB - 1, as DOS cannot
+// say more.
 long seek(int handle, long offset, int whence);
+// The same with 64-bit positions, for the viewer, which shows files of any
+// size: the new position, or -1.
+std::int64_t seek64(int handle, std::int64_t offset, int whence);
 // INT 21h 3Fh: the bytes read; 0 at the end of the file and also on a
 // failure, which sets errno (the end leaves errno as it was).
 int read(int handle, void* buffer, unsigned count);
@@ -22,7 +27,8 @@ int write(int handle, const void* buffer, unsigned count);
 std::FILE* openStream(const char* path, const char* mode);
 // The target of a copy, opened as open(path, flags | O_CREAT) and
 // openStream(path, mode) do, except that a new file with the DOS name of the
-// source file (a DOS path) takes the source's host name.
+// source file (a DOS path) takes the source's host name. A new file still
+// open when the program ends is deleted: the copy it was for never finished.
 int openCopyTarget(const char* path, int flags, const char* sourcePath);
 std::FILE* openStreamCopyTarget(const char* path, const char* mode, const char* sourcePath);
 

@@ -20,6 +20,7 @@
 #include "dos/dir_cache.h"
 #include "dos/dos_names.h"
 #include "dos/faults.h"
+#include "dos/frontend.h"
 #include "dos/host_at.h"
 #include "dos/host_attributes.h"
 #include "dos/host_paths.h"
@@ -336,6 +337,7 @@ bool findFirst(const char* pattern, std::uint8_t attributes, FindRecord& record)
 }
 
 bool findNext(FindRecord& record) {
+    maybePresent();  // a long listing lets the keyboard and the signals in
     if (!record.state) {
         errno = ENOENT;
         return false;

@@ -18,6 +18,11 @@ public:
     // The screen is brought up to date before a wait.
     virtual void waitInput(int timeoutMs) = 0;
 
+    // Hands what has arrived meanwhile to the PC without waiting: typed keys
+    // to the keyboard buffer, Ctrl-Break to ctrlBreak(), and a signal from
+    // outside to its handling. Long work calls it through maybePresent.
+    virtual void takeArrivals() = 0;
+
     // Brings the shown screen up to date with video memory and the cursor.
     virtual void present() = 0;
 
@@ -50,8 +55,10 @@ void setFrontend(Frontend* frontend);
 Frontend& frontend();
 bool hasFrontend();
 
-// Long work between waits for keys calls this now and then: the screen is
-// brought up to date when 50 ms have passed since the last time.
+// Long work between waits for keys calls this now and then, as often as it
+// likes: every 20 ms what has arrived is taken (the PC's interrupts have
+// their turn), and the screen is brought up to date when 50 ms have passed
+// since the last time.
 void maybePresent();
 
 }  // namespace dos

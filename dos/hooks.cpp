@@ -16,12 +16,17 @@ struct SavedVectors {
 };
 
 SavedVectors saved;
+CriticalErrorHandler programCriticalHandler = nullptr;
 
 void countBreak() {
     breakCounter = static_cast<std::uint16_t>(breakCounter + 1);
 }
 
 }  // namespace
+
+void setProgramCriticalHandler(CriticalErrorHandler handler) {
+    programCriticalHandler = handler;
+}
 
 void installHooks() {
     if (saved.installed) return;  // the vectors saved are the user's, not ours
@@ -30,6 +35,7 @@ void installHooks() {
     saved.critical = getCriticalErrorHandler();
     setVector(0x1B, countBreak);
     setVector(0x23, countBreak);
+    if (programCriticalHandler) setCriticalErrorHandler(programCriticalHandler);
     saved.installed = true;
 }
 

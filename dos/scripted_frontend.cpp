@@ -16,19 +16,24 @@ std::uint64_t tickOf(std::uint64_t ms) {
 
 }  // namespace
 
-void ScriptedFrontend::deliver(const ScriptedKey& key) {
-    if (key.ctrlBreak)
-        ctrlBreak();
-    else
-        pushKeystroke({key.character, key.scan});
+void ScriptedFrontend::deliverFront() {
+    bool more = true;
+    while (more && !script.empty()) {
+        ScriptedKey key = script.front();
+        script.pop_front();
+        if (key.ctrlBreak)
+            ctrlBreak();
+        else
+            pushKeystroke({key.character, key.scan});
+        more = key.withNext;
+    }
 }
 
+// Without waiting, every key typed ahead is already there.
 void ScriptedFrontend::waitInput(int timeoutMs) {
     if (timeoutMs == 0) {
-        if (!script.empty() && script.front().typeAhead) {
-            deliver(script.front());
-            script.pop_front();
-        }
+        while (!script.empty() && script.front().typeAhead)
+            deliverFront();
         return;
     }
     if (onWait) onWait();
@@ -36,8 +41,7 @@ void ScriptedFrontend::waitInput(int timeoutMs) {
         if (onExhausted) onExhausted();
         std::_Exit(125);
     }
-    deliver(script.front());
-    script.pop_front();
+    deliverFront();
 }
 
 void ScriptedFrontend::speakerOn(unsigned hertz) {

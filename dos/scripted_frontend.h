@@ -18,6 +18,7 @@ struct ScriptedKey {
     std::uint8_t scan = 0;
     bool typeAhead = false;  // already waiting: a key-waiting poll sees it
     bool ctrlBreak = false;
+    bool withNext = false;  // the next key arrives at the same moment (a paste)
 };
 
 struct ToneRecord {
@@ -36,6 +37,7 @@ public:
     std::function<void(int)> onShutdown;  // must not return
 
     void waitInput(int timeoutMs) override;
+    void takeArrivals() override {}  // keys arrive at the waits
     void present() override {}
     void speakerOn(unsigned hertz) override;
     void speakerOff() override;
@@ -49,7 +51,8 @@ public:
     [[noreturn]] void shutdown(int exitCode) override;
 
 private:
-    void deliver(const ScriptedKey& key);
+    // The front key and those that arrive with it.
+    void deliverFront();
 
     std::uint64_t ms_ = 0;
     unsigned toneHertz_ = 0;

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dos/bios.h"
 #include "dos/key_decoder.h"
@@ -34,17 +38,28 @@ namespace {
 constexpr const char* enlargeRequest = "Please enlarge the terminal to 80 x 25";
 constexpr int defaultEscDelayMs = 25;
 constexpr std::uint64_t presentIntervalMs = 50;
+constexpr int maxReadsPerLook = 64;  // 256 KB of input at most each time
 
 // ---- Signals ------------------------------------------------------------------
-// The handlers only set flags and wake the input wait through a pipe; the
-// wait acts on them. A crash restores the terminal from precomputed text.
+// Every signal whose default would end the process ends it with the terminal
+// given back. Those that ask it to end (SIGTERM, SIGHUP and their kind) only
+// set a flag and wake the input wait through a pipe: the program acts on the
+// flag the next time it looks at its input, at every wait for a key and now
+// and then during long work, and runs its exit clean-up. Should it not look
+// within half a second, a watchdog thread gives the terminal back and ends
+// the process itself. A crash restores the terminal from precomputed text.
+
+constexpr int exitGraceMs = 500;
+constexpr int orderlyExitGraceMs = 2000;
 
 volatile std::sig_atomic_t pendingInterrupt = 0;
 volatile std::sig_atomic_t pendingExitSignal = 0;
 volatile std::sig_atomic_t pendingResize = 0;
 volatile std::sig_atomic_t pendingContinue = 0;
 volatile std::sig_atomic_t screenActive = 0;
+std::atomic<bool> leaving{false};  // the program's own way out has begun
 int wakePipe[2] = {-1, -1};
+int watchdogPipe[2] = {-1, -1};
 
 // The terminal: standard input and output, or the controlling terminal for
 // whichever of them is redirected (`make run | tee log`).
@@ -64,6 +79,13 @@ void restoreTerminalFromSignal() {
     if (haveSavedTermios) tcsetattr(terminalIn, TCSANOW, &savedTermios);
 }
 
+void wake(int fd) {
+    if (fd < 0) return;
+    char byte = 0;
+    ssize_t ignored = write(fd, &byte, 1);
+    (void)ignored;
+}
+
 void onSignal(int signal) {
     int savedErrno = errno;
     switch (signal) {
@@ -77,14 +99,11 @@ void onSignal(int signal) {
             pendingContinue = 1;
             break;
         default:
-            pendingExitSignal = signal;
+            if (pendingExitSignal == 0) pendingExitSignal = signal;
+            wake(watchdogPipe[1]);
             break;
     }
-    if (wakePipe[1] >= 0) {
-        char byte = 0;
-        ssize_t ignored = write(wakePipe[1], &byte, 1);
-        (void)ignored;
-    }
+    wake(wakePipe[1]);
     errno = savedErrno;
 }
 
@@ -94,23 +113,80 @@ void onCrash(int signal) {
     std::raise(signal);
 }
 
-void installSignalHandlers() {
-    if (pipe(wakePipe) == 0) {
-        for (int fd : wakePipe) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+// Waits for a request to end; gives the program its grace to act on it, then
+// ends the process as the request's signal would have.
+void watchdog() {
+    char byte;
+    while (read(watchdogPipe[0], &byte, 1) < 0 && errno == EINTR) {
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(exitGraceMs));
+    if (leaving)
+        std::this_thread::sleep_for(std::chrono::milliseconds(orderlyExitGraceMs));
+    else
+        restoreTerminalFromSignal();
+    _exit(128 + pendingExitSignal);
+}
+
+std::vector<int> endingSignals() {
+    std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGPIPE,  SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
+}
+
+void makePipe(int (&ends)[2]) {
+    if (pipe(ends) != 0) return;
+    for (int fd : ends)
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+// The crash handlers run on a stack of their own, so that even the overflow
+// of the program's stack gives the terminal back.
+void giveCrashesAStack() {
+    static std::vector<char> stack(std::max<std::size_t>(SIGSTKSZ, 64 * 1024));
+    stack_t alternate{};
+    alternate.ss_sp = stack.data();
+    alternate.ss_size = stack.size();
+    sigaltstack(&alternate, nullptr);
+}
+
+void startWatchdog() {
+    makePipe(watchdogPipe);
+    if (watchdogPipe[0] < 0) return;
+    // The thread takes no signals: the handlers run on the program's threads.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    std::thread(watchdog).detach();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void installSignalHandlers() {
+    makePipe(wakePipe);
+    for (int fd : wakePipe)
+        if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    startWatchdog();
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT})
+    for (int signal : {SIGINT, SIGWINCH, SIGCONT})
         sigaction(signal, &action, nullptr);
+    for (int signal : endingSignals())
+        sigaction(signal, &action, nullptr);
+    giveCrashesAStack();
     action.sa_handler = onCrash;
-    action.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT})
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU})
         sigaction(signal, &action, nullptr);
+}
+
+// The terminal is gone (end of input, a read error): as a hang-up.
+void terminalGone() {
+    if (pendingExitSignal == 0) pendingExitSignal = SIGHUP;
+    leaving = true;
+    exitRequested(SIGHUP);
 }
 
 void drainWakePipe() {
@@ -161,6 +237,7 @@ class TerminalFrontend final : public Frontend {
     }
 
     void waitInput(int timeoutMs) override;
+    void takeArrivals() override;
     void present() override;
     void speakerOn(unsigned hertz) override;
     void speakerOff() override {}
@@ -240,6 +317,7 @@ void TerminalFrontend::setLineModesForKeys() {
 void TerminalFrontend::restoreTerminal() {
     if (restored_) return;
     restored_ = true;
+    leaving = true;
     if (started_ && !released_) screen_.leave();
     screenActive = 0;
     std::fflush(stdout);
@@ -283,7 +361,7 @@ bool TerminalFrontend::processSignals() {
         }
     }
     if (int signal = pendingExitSignal) {
-        pendingExitSignal = 0;
+        leaving = true;
         exitRequested(signal);
     }
     if (pendingInterrupt) {
@@ -319,7 +397,7 @@ void TerminalFrontend::readInput() {
     char buffer[4096];
     ssize_t n = read(terminalIn, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) exitRequested(SIGHUP);  // the terminal is gone
+    if (n <= 0) terminalGone();
     input_.append(buffer, static_cast<std::size_t>(n));
     inputSinceMs_ = steadyMs();
 }
@@ -376,11 +454,25 @@ void TerminalFrontend::waitInput(int timeoutMs) {
             readInput();
             continue;
         }
-        if (failed) exitRequested(SIGHUP);
+        if (failed) terminalGone();
         if (timeoutMs >= 0 && steadyMs() - start >= std::uint64_t(timeoutMs) && input_.empty())
             return;
         if (timeoutMs == 0) return;
     }
+}
+
+// All the terminal holds now is taken, not one read as a wait takes: while
+// the keyboard buffer is full, a paste is dropped as fast as it comes.
+void TerminalFrontend::takeArrivals() {
+    processSignals();
+    if (!started_ || released_) return;  // the terminal is in the user's line mode
+    for (int reads = 0; reads < maxReadsPerLook; ++reads) {
+        pollfd fd{terminalIn, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) break;
+        readInput();
+        decodePending(false);
+    }
+    decodePending(!input_.empty() && steadyMs() - inputSinceMs_ >= std::uint64_t(escDelayMs_));
 }
 
 void TerminalFrontend::speakerOn(unsigned) {
@@ -390,10 +482,16 @@ void TerminalFrontend::speakerOn(unsigned) {
         writeAll("\a", 1);
 }
 
+// A tone's ticks pass here: keys and signals are taken meanwhile, as the
+// PC's interrupts run while it waits.
 void TerminalFrontend::sleepUntilMs(std::uint64_t ms) {
     if (started_ && !released_ && steadyMs() - lastPresentMs_ >= presentIntervalMs) present();
-    std::uint64_t now = steadyMs();
-    if (ms > now) std::this_thread::sleep_for(std::chrono::milliseconds(ms - now));
+    for (std::uint64_t now = steadyMs(); now < ms; now = steadyMs()) {
+        int input = started_ && !released_ ? terminalIn : -1;
+        pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {input, POLLIN, 0}};
+        poll(fds, 2, static_cast<int>(ms - now));
+        takeArrivals();
+    }
 }
 
 // DOS text output while the full-screen display is up goes where the BIOS
@@ -487,8 +585,14 @@ bool TerminalFrontend::hasColors() {
     return colorsKnown_ == 1;
 }
 
+// Asked to end from outside, the process ends without the work of exit()
+// (static destructors, the sanitizers' leak check), which can hold up its end.
 void TerminalFrontend::shutdown(int exitCode) {
     restoreTerminal();
+    if (pendingExitSignal != 0) {
+        std::fflush(nullptr);
+        _exit(exitCode);
+    }
     std::exit(exitCode);
 }
 

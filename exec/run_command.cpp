@@ -69,20 +69,13 @@ void messageOnChildScreen(std::string_view text) {
     dos::printText("\r\n");
 }
 
-// The interrupt poll between two files of a tagged run: true to stop.
-bool interruptedOnChildScreen() {
-    std::uint8_t waiting = dos::keyWaiting();
-    if (waiting == 3 || waiting == 21 || waiting == 27) {
-        readChildKeyCode();
-        dos::breakCounter = 1;
-    }
-    if (dos::breakCounter == 0) return false;
-    dos::breakCounter = 0;
-    runtime::flushKeyboard();
-    dos::printText("\r\nInterrupt? (Y/n): ");
+// The interrupt poll's question between two files of a tagged run, on the
+// children's screen.
+runtime::KeyCode askOnChildScreen(std::string_view question) {
+    dos::printText(std::string("\r\n").append(question));
     runtime::KeyCode answer = readChildKeyCode();
     dos::printText("\r\n");
-    return answer != 'N' && answer != 'n';
+    return answer;
 }
 
 void pauseForKey() {
@@ -156,7 +149,7 @@ void runForTaggedFiles(std::string_view command) {
     fileops::operands = {fileops::OperandMode::TaggedFiles, 0,
                          static_cast<std::int16_t>(current.count - 1)};
     for (int i = fileops::operands.first; fileops::inOperands(i); ++i) {
-        if (interruptedOnChildScreen()) return;
+        if (ui::interruptPoll(askOnChildScreen) != 0) return;
         filewin::FileEntry entry = filewin::entryAt(i);
         if (filewin::isTagged(entry)) runOne(command, entry);
     }

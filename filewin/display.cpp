@@ -319,6 +319,8 @@ void drawNoFiles(int highlight) {
 }
 
 void drawTitleLine(int row, std::string_view text, int style) {
+    constexpr std::size_t room = 74;  // between the ends and their blanks
+    text = text.substr(0, room);
     ColorSlot previous = ui::selectColor(ui::BackgroundText);
     const TitleEnds& ends = titleEnds[style & 3];
     ui::setPosition(row, 0);
@@ -326,7 +328,7 @@ void drawTitleLine(int row, std::string_view text, int style) {
     ui::putText("\xB5 ");
     ui::putText(text);
     ui::putText(" \xC6");
-    ui::putRepeated(0xCD, std::max(0, 74 - static_cast<int>(text.size())));
+    ui::putRepeated(0xCD, static_cast<int>(room - text.size()));
     ui::putChar(ends.right);
     ui::selectColor(previous);
 }

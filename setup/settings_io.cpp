@@ -1,5 +1,6 @@
 #include "setup/settings_io.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -49,19 +50,30 @@ void setStartupMarks() {
 
 namespace {
 
-// Where ZL.CFG is to be created when none exists; nullptr when the user declines.
-std::FILE* createInNamedDirectory(std::string& createdPath) {
+// Where ZL.CFG is to be created when none exists; empty when the user declines.
+std::string pathInNamedDirectory() {
     std::string prompt = std::string("Can't find ") + settingsFileName +
                          ", enter target directory (ENTER = current, ESC to quit):";
     std::string current = dos::currentDirectory();
     std::optional<std::string> answer =
         ui::inputBox("", prompt, current, static_cast<int>(current.size()), directoryFieldLength);
-    if (!answer || answer->empty()) return nullptr;
-    std::string path = filewin::joinPath(*answer, settingsFileName);
-    std::FILE* file = dos::openStream(path.c_str(), "w+b");
-    if (!file) ui::messageBox(0, 0, {"Can't open ", settingsFileName, " - parameters not written"});
-    createdPath = path;
-    return file;
+    if (!answer || answer->empty()) return {};
+    return filewin::joinPath(*answer, settingsFileName);
+}
+
+void reportWrite(const config::SettingsWrite& result, bool found) {
+    using config::keptSettingsFileName;
+    errno = result.keepError != 0 ? result.keepError : result.writeError;
+    if (result.keepError != 0)
+        ui::messageBox(ui::withErrorText, 0,
+                       {"Can't keep ", settingsFileName, " as ", keptSettingsFileName,
+                        " - parameters not written: "});
+    else if (result.writeError != 0 && !found)
+        ui::messageBox(0, 0, {"Can't open ", settingsFileName, " - parameters not written"});
+    else if (result.writeError != 0)
+        ui::messageBox(ui::withErrorText, 0, {"Error writing ", settingsFileName, ": "});
+    if (result.keptOld)
+        ui::messageBox(0, 0, {"Unsupported ", settingsFileName, " kept as ", keptSettingsFileName});
 }
 
 // The windows that show the directory of the file written list it at once,
@@ -113,11 +125,14 @@ void offerWriteSettings() {
 void writeSettings() {
     std::string path;
     std::FILE* file = config::locateProgramFile(settingsFileName, "r+b", &path);
-    if (!file) file = createInNamedDirectory(path);
-    if (!file) return;
-    if (!config::writeSettingsFile(file, ui::displayMode()))
-        ui::messageBox(ui::withErrorText, 0, {"Error writing ", settingsFileName, ": "});
-    reportWrittenFile(path);
+    bool found = file != nullptr;
+    if (file) std::fclose(file);
+    if (!found) path = pathInNamedDirectory();
+    if (path.empty()) return;
+    config::SettingsWrite result = config::writeSettingsFile(path, ui::displayMode());
+    if (result.keptOld) reportWrittenFile(result.keptPath);
+    if (result.keepError == 0 && result.writeError == 0) reportWrittenFile(path);
+    reportWrite(result, found);
 }
 
 void installSettingsCommands() {

@@ -23,6 +23,7 @@
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
 #include "ui/status_line.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -50,13 +51,16 @@ void logIntoCurrentEntry() {
     fileops::logInto(filewin::entryPath(filewin::entryAt(current.cursor)));
 }
 
-// Enter and F4 on a directory log into it; Enter on a file opens the viewer,
-// which comes with its command (until then the key is refused).
-void enterKey() {
-    if (noEntries() || !currentIsDirectory())
+// Enter and F4 on a directory log into it; Enter on a file opens the viewer.
+void enterKey(KeyCode key) {
+    if (noEntries())
         ui::errorBeep();
-    else
+    else if (currentIsDirectory())
         logIntoCurrentEntry();
+    else if (key == key::Enter)
+        viewer::openViewer();
+    else
+        ui::errorBeep();
 }
 
 // F3: the parent of the window's directory; in a show-dirs window the parent
@@ -74,12 +78,6 @@ void logIntoParent() {
     fileops::logInto("..");
 }
 
-// The keys of the viewer reach these once its
-// commands exist; until then they are refused.
-void notYetAvailable() {
-    ui::errorBeep();
-}
-
 bool viewOtherThanFileWindow() {
     return views.treeActive || views.viewerActive || views.colorSetupActive || views.anotherView;
 }
@@ -88,7 +86,8 @@ bool viewOtherThanFileWindow() {
 // ends without a question.
 void escapeKey() {
     if (views.viewerActive) {
-        notYetAvailable();
+        viewer::closeViewer();
+        ui::drawBar(ui::mainBar);
         return;
     }
     if (views.colorSetupActive) {
@@ -150,11 +149,11 @@ void dispatchKey(KeyCode key) {
             if (views.treeActive)
                 tree::treeLogin();
             else if (views.viewerActive)
-                notYetAvailable();
+                viewer::nextPage();
             else if (views.colorSetupActive || views.anotherView)
                 ui::errorBeep();
             else
-                enterKey();
+                enterKey(key);
             return;
         case key::F3:
         case key::F4:
@@ -167,12 +166,14 @@ void dispatchKey(KeyCode key) {
             else if (key == key::F3)
                 logIntoParent();
             else
-                enterKey();
+                enterKey(key);
             return;
         case key::F5:
         case key::F6:
-            if (views.viewerActive)
-                notYetAvailable();
+            if (views.viewerActive && key == key::F5)
+                viewer::findForward();
+            else if (views.viewerActive)
+                viewer::findBackward();
             else if (views.anotherView)
                 ui::errorBeep();
             else
@@ -185,7 +186,7 @@ void dispatchKey(KeyCode key) {
         if (views.treeActive)
             tree::treeMovement(key);
         else if (views.viewerActive)
-            notYetAvailable();
+            viewer::viewerMovement(key);
         else if (views.colorSetupActive)
             setup::colorSetupKey(key);
         else

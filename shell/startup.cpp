@@ -15,9 +15,11 @@
 #include "dos/memory.h"
 #include "exec/run_command.h"
 #include "fileops/attributes.h"
+#include "fileops/copy.h"
 #include "fileops/dos_verify.h"
 #include "fileops/file_dates.h"
 #include "fileops/login.h"
+#include "fileops/move_erase.h"
 #include "fileops/tagging.h"
 #include "fileops/volume_label.h"
 #include "filewin/directory.h"
@@ -36,12 +38,14 @@
 #include "shell/startup_screen.h"
 #include "tree/tree_commands.h"
 #include "ui/box.h"
+#include "ui/critical_error.h"
 #include "ui/help.h"
 #include "ui/menu.h"
 #include "ui/menu_tables.h"
 #include "ui/screen.h"
 #include "ui/screen_stack.h"
 #include "ui/status_line.h"
+#include "viewer/viewer.h"
 
 namespace shell {
 
@@ -142,11 +146,14 @@ void installCommands() {
     filewin::installWindowCommands();
     fileops::installLoginCommands();
     fileops::installTaggingCommands();
+    fileops::installCopyCommands();
+    fileops::installMoveEraseCommands();
     fileops::installAttributeCommands();
     fileops::installFileDateCommands();
     fileops::installVolumeLabelCommand();
     fileops::installDosVerifyCommand();
     tree::installTreeCommands();
+    viewer::installViewerCommands();
     ui::setMenuAction(ui::mainBar, "Zelvaran Information", informationScreen);
     exec::installExecCommands();
 }
@@ -222,6 +229,7 @@ void drawFirstScreen() {
     applyCommandLine(argc, argv);
     giveFirstWindowItsEntries();
     drawStartupScreen();
+    ui::installCriticalErrorHandler();
     dos::installHooks();
     readStartDirectory();
     filewin::refreshDriveInfo(filewin::current.path[0]);

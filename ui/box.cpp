@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "dos/bios.h"
 #include "dos/hooks.h"
@@ -34,6 +35,40 @@ int outerWidth(const ScreenBox& box) {
 
 int textLength(std::string_view text) {
     return static_cast<int>(text.size());
+}
+
+bool namesAPath(std::string_view text) {
+    return text.find_first_of("\\/:") != std::string_view::npos;
+}
+
+// The path in `length` characters: its start (the drive) and more of its end
+// (the name) around "...".
+std::string shortenedInMiddle(std::string_view path, std::size_t length) {
+    constexpr std::string_view ellipsis = "...";
+    std::size_t kept = length - ellipsis.size();
+    std::size_t head = kept / 3;
+    return std::string(path.substr(0, head)) + std::string(ellipsis) +
+           std::string(path.substr(path.size() - (kept - head)));
+}
+
+// The texts of a message joined into one line of at most 76 characters. When
+// they would be cut, the longest that names a path gives up its middle first,
+// so that what follows it (the reason) shows; only what still does not fit
+// is cut.
+std::string joinMessage(std::vector<std::string> texts, std::size_t given) {
+    std::size_t total = 0;
+    for (const std::string& text : texts)
+        total += text.size();
+    std::string* path = nullptr;
+    for (std::size_t i = 0; i < given; ++i)
+        if (namesAPath(texts[i]) && (!path || texts[i].size() > path->size())) path = &texts[i];
+    constexpr std::size_t shortest = 5;  // a character, "...", a character
+    if (total > messageLimit && path && path->size() >= total - messageLimit + shortest)
+        *path = shortenedInMiddle(*path, path->size() - (total - messageLimit));
+    std::string line;
+    for (const std::string& text : texts)
+        appendBounded(line, text, messageLimit);
+    return line;
 }
 
 }  // namespace
@@ -114,11 +149,9 @@ void layOutBox(ScreenBox& box, InputField* field, std::string_view title, std::s
 
 void messageBox(int flags, int abandonCode, std::initializer_list<std::string_view> texts) {
     int error = errno;
-    std::string line;
-    for (std::string_view text : texts)
-        appendBounded(line, text, messageLimit);
-    if ((flags & withErrorText) && error != 0)
-        appendBounded(line, std::strerror(error), messageLimit);
+    std::vector<std::string> parts(texts.begin(), texts.end());
+    if ((flags & withErrorText) && error != 0) parts.emplace_back(std::strerror(error));
+    std::string line = joinMessage(std::move(parts), texts.size());
 
     ColorSlot previous = currentColorSlot();
     ScreenBox box;
@@ -169,7 +202,7 @@ std::optional<std::string> inputBox(std::string_view title, std::string_view pro
     return answer;
 }
 
-int interruptPoll() {
+int interruptPoll(AskQuestion ask) {
     std::uint8_t waiting = dos::keyWaiting();
     if (waiting == 3 || waiting == 21 || waiting == 27) {
         runtime::readKeyCode();
@@ -178,7 +211,7 @@ int interruptPoll() {
     if (dos::breakCounter == 0) return 0;
     dos::breakCounter = 0;
     runtime::flushKeyboard();
-    runtime::KeyCode answer = yesNoPrompt("Interrupt? (Y/n): ");
+    runtime::KeyCode answer = ask("Interrupt? (Y/n): ");
     return (answer == 'N' || answer == 'n') ? 0 : 1;
 }
 

@@ -59,7 +59,10 @@ constexpr int withErrorText = 0x01;  // append strerror(errno)
 constexpr int withoutAlert = 0x02;   // no alert tone
 
 // Joins the texts into one line of at most 76 characters and waits for Esc.
-// A non-zero abandon code abandons the command after the box closes.
+// A line too long shortens the longest text that names a path in its middle
+// ("C:\\WORK...\\NAME.TXT") before anything is cut, so the texts after it
+// and the error text still show. A non-zero abandon code abandons the command
+// after the box closes.
 void messageBox(int flags, int abandonCode, std::initializer_list<std::string_view> texts);
 
 runtime::KeyCode yesNoPrompt(std::string_view text);
@@ -69,7 +72,10 @@ runtime::KeyCode yesNoPromptAt(std::string_view text, int row, int column);
 std::optional<std::string> inputBox(std::string_view title, std::string_view prompt,
                                     std::string_view initial, int advance, int length);
 
-// Between one file and the next of a long operation: 1 stop, 0 go on.
-int interruptPoll();
+// Between one file and the next of a long operation: 1 stop, 0 go on. The
+// question goes through `ask` (a yes/no prompt unless the screen is a
+// child's).
+using AskQuestion = runtime::KeyCode (*)(std::string_view question);
+int interruptPoll(AskQuestion ask = yesNoPrompt);
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "config/settings.h"
 #include "dos/bios.h"
@@ -296,6 +297,19 @@ namespace {
 
 unsigned toneTicks = 0;
 dos::InterruptHandler previousTickHandler = nullptr;
+// Set once a tone has sounded while typed-ahead keys waited; cleared by a
+// tone with the keyboard empty.
+bool burstToneSounded = false;
+
+// Keys typed ahead of the program (a paste) each refused would each wait out
+// a tone: one tone serves the burst, the others are not sounded.
+bool toneServesTheBurst() {
+    if (!dos::keysTypedAhead()) {
+        burstToneSounded = false;
+        return true;
+    }
+    return !std::exchange(burstToneSounded, true);
+}
 
 void countToneTick() {
     ++toneTicks;
@@ -305,7 +319,7 @@ void countToneTick() {
 }  // namespace
 
 void playTone(unsigned divisor, unsigned ticks) {
-    if (!config::settings.soundEffects) return;
+    if (!config::settings.soundEffects || !toneServesTheBurst()) return;
     toneTicks = 0;
     previousTickHandler = dos::getVector(0x1C);
     dos::setVector(0x1C, countToneTick);

@@ -1,7 +1,12 @@
 // zlmigr: converts a configuration file of the old layouts (versions 1 to 6)
 // to the current record, in place. Messages go to the error stream, except
 // the one of success.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,15 +35,41 @@ constexpr int exitUsage = 1;
 constexpr int exitFailed = 2;
 
 struct OldFile {
-    std::uint8_t bytes[oldConfigMaxSize];
+    std::uint8_t bytes[oldConfigMaxSize + 1];  // one byte more shows a longer file
     std::size_t size;
 };
 
-// Reads the old file's bytes, as many as any old layout has; the result is
+enum class Opening { opened, cannotOpen, directory, notRegular };
+
+// Opens the file for reading only when it is a regular file: a FIFO or a
+// device is not opened at all, so nothing blocks and nothing is read from it.
+Opening openRegularFile(const char* path, int& fd) {
+    struct stat named;
+    if (stat(path, &named) != 0) return Opening::cannotOpen;
+    if (S_ISDIR(named.st_mode)) return Opening::directory;
+    if (!S_ISREG(named.st_mode)) return Opening::notRegular;
+    fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Opening::cannotOpen;
+    struct stat opened;
+    const bool same = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    if (same) return Opening::opened;
+    close(fd);
+    return Opening::notRegular;  // something else took its name meanwhile
+}
+
+// Reads the old file's bytes, one more than any old layout has; the result is
 // errno or 0.
-int readOldFile(std::FILE* file, OldFile& old) {
-    old.size = std::fread(old.bytes, 1, sizeof old.bytes, file);
-    return std::ferror(file) ? errno : 0;
+int readOldFile(int fd, OldFile& old) {
+    old.size = 0;
+    while (old.size < sizeof old.bytes) {
+        const ssize_t n = read(fd, old.bytes + old.size, sizeof old.bytes - old.size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        old.size += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 int writeConverted(const char* path, const OldFile& old) {
@@ -60,14 +91,23 @@ int writeConverted(const char* path, const OldFile& old) {
 }
 
 int convert(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, cannotOpenText, path);
-        return exitDone;
+    int fd = -1;
+    switch (openRegularFile(path, fd)) {
+        case Opening::cannotOpen:
+            std::fprintf(stderr, cannotOpenText, path);
+            return exitDone;
+        case Opening::directory:
+            std::fprintf(stderr, readErrorText, path, std::strerror(EISDIR));
+            return exitFailed;
+        case Opening::notRegular:
+            std::fprintf(stderr, invalidText, path);
+            return exitDone;
+        case Opening::opened:
+            break;
     }
     OldFile old;
-    const int error = readOldFile(file, old);
-    std::fclose(file);
+    const int error = readOldFile(fd, old);
+    close(fd);
     if (error != 0) {
         std::fprintf(stderr, readErrorText, path, std::strerror(error));
         return exitFailed;
@@ -90,6 +130,9 @@ int convert(const char* path) {
 }  // namespace zlmigr
 
 int main(int argc, char** argv) {
+    // A write beyond a file-size limit then fails with EFBIG and is reported,
+    // instead of ending the program halfway through.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc != 2) {
         std::fputs(zlmigr::usageText, stderr);
         return zlmigr::exitUsage;

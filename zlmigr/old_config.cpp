@@ -47,13 +47,13 @@ static_assert(offsetof(Settings, overwriteCheck) == offsetof(Settings, dosVerify
 static_assert(offsetof(Settings, selSystem) == offsetof(Settings, selNormal) + 5);
 static_assert(sizeof(Settings::userKeys) == 440);
 
-constexpr std::size_t oldLayoutSize() {
+constexpr std::size_t layoutSize(std::uint8_t version) {
     std::size_t size = 1;
     for (const OldField& f : oldFields)
-        size += f.size;
+        if (version >= f.sinceVersion) size += f.size;
     return size;
 }
-static_assert(oldLayoutSize() == oldConfigMaxSize);
+static_assert(layoutSize(6) == oldConfigMaxSize);
 
 void widenPointAndGo(const std::uint8_t* oldTable, config::PointAndGoEntry* entries) {
     for (int i = 0; i < config::pointAndGoCount; ++i) {
@@ -71,11 +71,17 @@ void widenPointAndGo(const std::uint8_t* oldTable, config::PointAndGoEntry* entr
 
 }  // namespace
 
+std::size_t oldLayoutSize(std::uint8_t version) {
+    return layoutSize(version);
+}
+
 OldFileKind classifyOldFile(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return OldFileKind::invalid;
     const std::uint8_t version = bytes[0];
     if (version == 7) return OldFileKind::alreadyConverted;
     if (version == 0 || version > 7) return OldFileKind::invalid;
+    // Whatever is longer than the record it claims to be is something else.
+    if (bytes.size() > layoutSize(version)) return OldFileKind::invalid;
     return OldFileKind::convertible;
 }
 

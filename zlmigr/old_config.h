@@ -11,17 +11,21 @@
 
 namespace zlmigr {
 
-// What the first byte of a configuration file says about it.
+// What a configuration file's first byte and length say about it.
 enum class OldFileKind {
-    convertible,       // versions 1 to 6
-    invalid,           // 0 or above 7, and an empty file, which has no version
+    convertible,       // versions 1 to 6, no longer than the version's layout
+    invalid,           // 0 or above 7, an empty file, which has no version, and a
+                       // file longer than its version's layout
     alreadyConverted,  // version 7
 };
 
-// The length of the longest old layout (versions 5 and 6); bytes beyond it are
-// never read.
+// The length of the longest old layout (versions 5 and 6).
 constexpr std::size_t oldConfigMaxSize = 957;
 
+// The length of the layout of versions 1 to 6 (936, 936, 938, 940, 957, 957).
+std::size_t oldLayoutSize(std::uint8_t version);
+
+// `bytes` is the whole file, or its first oldConfigMaxSize + 1 bytes.
 OldFileKind classifyOldFile(std::span<const std::uint8_t> bytes);
 
 // The record an old file becomes: the built-in defaults, overlaid with the

@@ -1,8 +1,11 @@
 // Replacing a file's contents so that a failure leaves the old contents
-// whole: the new bytes go to a temporary file beside the old one, which is
-// renamed over it only once it is completely written. Where the directory
-// refuses new files but the file itself may be written, it is rewritten in
-// place instead.
+// whole: the new bytes go to a temporary file beside the old one, which takes
+// the old file's owner, mode and extended attributes and is renamed over it
+// only once it is completely written. Where a new file could not be the old
+// one in all but its bytes (the directory refuses new files, the file has
+// other hard links, its owner or an attribute cannot be given to a new
+// file), the file is rewritten in place instead, its new length taken before
+// any old byte is overwritten.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +24,12 @@ struct ReplaceResult {
     int error;  // errno of the failure; 0 when replaced
 };
 
-// Replaces the contents of the existing file `path` with `bytes`, keeping
-// its permission bits (and, where allowed, its owner and group). A symbolic
-// link is followed: the file it names is replaced and the link stays. On
-// failure no temporary file is left behind, and the old file is untouched
-// unless it was being rewritten in place (then writeFailed, and the file
-// holds what was written).
+// Replaces the contents of the existing regular file `path` with `bytes`,
+// keeping its owner, group, permission bits, extended attributes and hard
+// links. A symbolic link is followed: the file it names is replaced and the
+// link stays. On failure no temporary file is left behind and the old file
+// holds its old bytes (in place, they are put back when a write fails after
+// the new length was taken).
 ReplaceResult replaceFileContents(const char* path, std::span<const std::uint8_t> bytes);
 
 }  // namespace zlmigr

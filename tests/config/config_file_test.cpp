@@ -2,13 +2,21 @@
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -267,6 +275,202 @@ TEST(SettingsFile, AFailedWriteIsReported) {
     auto result = zltest::runScenario(s);
     EXPECT_TRUE(result.last().contains("Error writing ZL.CFG: No space left on device"));
     EXPECT_EQ(result.file("c/ZL.CFG"), imageOf(distinctRecord(8)));
+}
+
+// The names in a fixture directory, sorted.
+std::vector<std::string> entriesOf(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A write that fails at any step leaves ZL.CFG as it was, with nothing
+// beside it, and the message gives the error of the call that failed; a short
+// write is retried, so a file-size limit shows as such.
+TEST(SettingsFile, AFailedWriteLeavesTheFileWholeAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& c)> fault;
+        std::string message;
+    };
+    auto limitFileSizes = [] {
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Case cases[] = {
+        {"file-size limit below the record", [&](const std::string&) { limitFileSizes(); },
+         "Error writing ZL.CFG: File too large"},
+        {"renaming refused",
+         [](const std::string&) { dos::injectFault(dos::HostCall::Rename, EPERM); },
+         "Error writing ZL.CFG: Operation not permitted"},
+        {"flushing fails",
+         [](const std::string&) { dos::injectFault(dos::HostCall::Write, EDQUOT, 1, 1); },
+         "Error writing ZL.CFG: Disk quota exceeded"},
+        {"in place, under a file-size limit",
+         [&](const std::string& c) {
+             // Another user may write the file, but not in its directory.
+             chown((c + "/ZL.CFG").c_str(), 0, 0);
+             chmod((c + "/ZL.CFG").c_str(), 0666);
+             chmod(c.c_str(), 0755);
+             limitFileSizes();
+             if (setgid(65534) != 0 || setuid(65534) != 0) std::_Exit(126);
+         },
+         "Error writing ZL.CFG: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what).rfind("in place", 0) == 0 && geteuid() != 0) continue;
+        zltest::Scenario s;
+        s.files["c/ZL.CFG"] = imageOf(distinctRecord(8));
+        s.args = {"/C"};  // the record written differs from the file's
+        s.setup = [&c](const std::string& root) {
+            chmod(root.c_str(), 0755);
+            c.fault(root + "/c");
+        };
+        s.keys = writeSetup;
+        auto result = zltest::runScenario(s);
+        EXPECT_TRUE(result.last().contains(c.message)) << result.last().text();
+        EXPECT_EQ(result.file("c/ZL.CFG"), imageOf(distinctRecord(8)));
+        EXPECT_EQ(entriesOf(result.root + "/c"), std::vector<std::string>{"ZL.CFG"});
+    }
+}
+
+// A ZL.CFG that start-up refused (an old version zlmigr would convert) is
+// not lost to "Write Setup To Disk": its bytes are kept beside it as ZL.OLD
+// and the message says so. A ZL.OLD of other bytes is not replaced: nothing
+// is written then. Through a symbolic link, ZL.OLD goes beside the link and
+// the file it names gets the record.
+TEST(SettingsFile, ARefusedFileIsKeptAsZlOldBeforeTheRecordIsWritten) {
+    const std::string old = imageOf(distinctRecord(6)).substr(0, 957);
+    const std::string defaults = imageOf(config::defaultSettings());
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        bool link;
+        std::string message;
+        std::string written;  // what the file ZL.CFG names holds afterwards
+        std::string kept;     // what ZL.OLD holds afterwards
+    };
+    const Case cases[] = {
+        {"kept", {{"c/ZL.CFG", old}}, false, "Unsupported ZL.CFG kept as ZL.OLD", defaults, old},
+        {"ZL.OLD already there",
+         {{"c/ZL.CFG", old}, {"c/ZL.OLD", "older"}},
+         false,
+         "Can't keep ZL.CFG as ZL.OLD - parameters not written: File exists",
+         old,
+         "older"},
+        {"through a link",
+         {{"c/CFG/REAL.CFG", old}},
+         true,
+         "Unsupported ZL.CFG kept as ZL.OLD",
+         defaults,
+         old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zltest::Scenario s;
+        s.files = c.files;
+        if (c.link)
+            s.setup = [](const std::string& root) {
+                std::filesystem::create_symlink("CFG/REAL.CFG", root + "/c/ZL.CFG");
+            };
+        s.keys = keys("\x1b", " ", writeSetup);
+        auto result = zltest::runScenario(s);
+        EXPECT_TRUE(result.screens[0].contains("Unsupported version of ZL.CFG found"));
+        EXPECT_TRUE(result.last().contains(c.message)) << result.last().text();
+        EXPECT_EQ(result.file(c.link ? "c/CFG/REAL.CFG" : "c/ZL.CFG"), c.written);
+        EXPECT_EQ(result.file(c.files.count("c/ZL.OLD") ? "c/ZL.OLD" : "c/zl.old"), c.kept);
+        if (c.link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(result.root + "/c/ZL.CFG"));
+        }
+    }
+}
+
+// The file written is the same file to everyone: behind its symbolic link,
+// with its mode, its DOS attributes and other extended attributes, its other
+// hard links, and its owner in a directory that refuses new files (where it
+// is rewritten in place).
+TEST(SettingsFile, TheWrittenFileKeepsItsLinksModeAndAttributes) {
+    const std::string hidden("0x22", 5);  // hidden and archive, the text form with its NUL
+    auto attribute = [](const std::string& path, const char* name) {
+        char value[16] = {};
+        ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+        return std::string(value, n > 0 ? n : 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& c)> setup;
+        const char* file;  // the host file the record is to reach
+        std::function<void(const std::string& c)> check;
+    };
+    const Case cases[] = {
+        {"symbolic link",
+         [](const std::string& c) {
+             std::filesystem::rename(c + "/ZL.CFG", c + "/CFG/REAL.CFG");
+             std::filesystem::create_symlink("CFG/REAL.CFG", c + "/ZL.CFG");
+         },
+         "c/CFG/REAL.CFG",
+         [](const std::string& c) { EXPECT_TRUE(std::filesystem::is_symlink(c + "/ZL.CFG")); }},
+        {"mode and attributes",
+         [&](const std::string& c) {
+             chmod((c + "/ZL.CFG").c_str(), 0640);
+             setxattr((c + "/ZL.CFG").c_str(), "user.DOSATTRIB", hidden.data(), hidden.size(), 0);
+             setxattr((c + "/ZL.CFG").c_str(), "user.note", "kept", 4, 0);
+         },
+         "c/ZL.CFG",
+         [&](const std::string& c) {
+             struct stat st {};
+             ASSERT_EQ(stat((c + "/ZL.CFG").c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 07777, 0640u);
+             EXPECT_EQ(attribute(c + "/ZL.CFG", "user.DOSATTRIB"), hidden);
+             EXPECT_EQ(attribute(c + "/ZL.CFG", "user.note"), "kept");
+         }},
+        {"hard link",
+         [](const std::string& c) { link((c + "/ZL.CFG").c_str(), (c + "/CFG/SAME.CFG").c_str()); },
+         "c/CFG/SAME.CFG",
+         [](const std::string& c) {
+             struct stat st {};
+             ASSERT_EQ(stat((c + "/ZL.CFG").c_str(), &st), 0);
+             EXPECT_EQ(st.st_nlink, 2u);
+         }},
+        {"closed directory",
+         [](const std::string& c) {
+             // Another user may write the file, but not in its directory.
+             chown((c + "/ZL.CFG").c_str(), 0, 0);
+             chmod((c + "/ZL.CFG").c_str(), 0666);
+             chmod(c.c_str(), 0755);
+             if (setgid(65534) != 0 || setuid(65534) != 0) std::_Exit(126);
+         },
+         "c/ZL.CFG",
+         [](const std::string& c) {
+             struct stat st {};
+             ASSERT_EQ(stat((c + "/ZL.CFG").c_str(), &st), 0);
+             EXPECT_EQ(st.st_uid, 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "closed directory" && geteuid() != 0)
+            continue;  // needs two users
+        zltest::Scenario s;
+        s.files["c/ZL.CFG"] = imageOf(distinctRecord(8));
+        s.files["c/CFG/"] = "";
+        s.args = {"/C"};
+        s.setup = [&c](const std::string& root) {
+            chmod(root.c_str(), 0755);
+            c.setup(root + "/c");
+        };
+        s.keys = writeSetup;
+        auto result = zltest::runScenario(s);
+        Settings expected = distinctRecord(8);
+        expected.useEms = 0;
+        EXPECT_FALSE(result.last().contains("Press ESC to continue")) << result.last().text();
+        EXPECT_EQ(result.file(c.file), imageOf(expected));
+        EXPECT_EQ(result.file("c/ZL.CFG"), imageOf(expected));
+        c.check(result.root + "/c");
+    }
 }
 
 // In-process: ZL.CFG in a fixture directory named by ZLFILES, loaded.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -174,8 +175,8 @@ TEST(DosNames, NamesKeptFromBeforeSurviveAdditionsAndRemovals) {
         return found == had.end() ? std::string_view() : std::string_view(found->second);
     };
     dos::DosNameTable second;
-    second.assign(after.size(), [&](std::size_t i) { return std::string_view(after[i]); },
-                  &previous);
+    second.assign(
+        after.size(), [&](std::size_t i) { return std::string_view(after[i]); }, &previous);
     std::set<std::string> unique;
     for (std::size_t i = 0; i < after.size(); ++i) {
         std::string name(second.name(i));
@@ -191,6 +192,80 @@ TEST(DosNames, NamesKeptFromBeforeSurviveAdditionsAndRemovals) {
     }
     EXPECT_EQ(unique.size(), after.size());
     EXPECT_EQ(had["README.TXT"], "README.TXT");
+}
+
+// The layer's own changes, an entry at a time: a step that would move
+// another entry's name is refused (and the directory is named anew).
+TEST(DosNames, OneEntryAddedOrRemovedInPlaceWhereNoOtherNameMoves) {
+    std::string alias = dos::preferredDosName("longfilename.txt");
+    std::string literal = alias;
+    for (char& c : literal)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::string changed;  // added, or removed when it is in `before`
+        bool inPlace;
+        std::string name;  // the added entry's DOS name, when in place
+    };
+    const Case cases[] = {
+        {"a short name", {"b.txt", "long name.text"}, "a.txt", true, "A.TXT"},
+        {"a long name",
+         {"a.txt"},
+         "my long name.text",
+         true,
+         dos::preferredDosName("my long name.text")},
+        {"a case variant of a held name", {"A.TXT"}, "a.txt", true, ""},
+        {"a literal name of an alias", {"longfilename.txt"}, literal, false, ""},
+        {"a name nobody else wants removed", {"a.txt", "long name.text"}, "a.txt", true, ""},
+        {"an alias removed", {"a.txt", "long name.text"}, "long name.text", true, ""},
+        {"a name its case variant wants back", {"A.TXT", "a.txt"}, "A.TXT", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> hosts = c.before;
+        std::sort(hosts.begin(), hosts.end());
+        dos::NameSource host = [&hosts](std::size_t i) { return std::string_view(hosts[i]); };
+        dos::DosNameTable table;
+        table.assign(hosts.size(), host);
+        std::vector<std::string> before = named(table);
+        auto at = std::lower_bound(hosts.begin(), hosts.end(), c.changed);
+        auto index = static_cast<std::size_t>(at - hosts.begin());
+        bool removing = at != hosts.end() && *at == c.changed;
+        bool done;
+        if (removing) {
+            done = table.eraseEntry(index, host);
+            if (done) hosts.erase(at);
+        } else {
+            hosts.insert(at, c.changed);
+            done = table.insertEntry(index, host);
+            if (!done) hosts.erase(hosts.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        ASSERT_EQ(done, c.inPlace);
+        if (!done) {
+            EXPECT_EQ(named(table), before) << "nothing changed";
+            continue;
+        }
+        ASSERT_EQ(table.size(), hosts.size());
+        std::vector<std::string> after = named(table);
+        std::set<std::string> unique(after.begin(), after.end());
+        EXPECT_EQ(unique.size(), after.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(table.find(after[i]), static_cast<int>(i)) << after[i];
+            bool isAdded = !removing && i == index;
+            if (isAdded) {
+                if (!c.name.empty()) {
+                    EXPECT_EQ(after[i], c.name);
+                }
+                continue;
+            }
+            std::size_t was = !removing && i > index ? i - 1 : removing && i >= index ? i + 1 : i;
+            EXPECT_EQ(after[i], before[was]) << "the others keep their names";
+        }
+        if (removing) {
+            EXPECT_EQ(table.find(before[index]), -1);
+        }
+    }
 }
 
 TEST(DosNames, ComponentsAreReadAsDosReadsThem) {

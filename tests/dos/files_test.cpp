@@ -53,6 +53,30 @@ TEST_F(Files, NewDosNamesCreateLowerCaseHostNames) {
     EXPECT_TRUE(hostExists("c/verylong.tex"));
 }
 
+// A sparse file of 3 GiB: the DOS seek stops at 2 GiB - 1, the 64-bit one
+// reaches every byte.
+TEST_F(Files, TheLongSeekReachesBeyondTwoGigabytes) {
+    const std::int64_t size = 3LL << 30;
+    std::string host = tree / "c/huge.bin";
+    int hostFd = ::open(host.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(hostFd, 0);
+    ASSERT_EQ(pwrite(hostFd, "ZY", 2, size - 2), 2);
+    ::close(hostFd);
+
+    int fd = dos::open("HUGE.BIN", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(dos::seek(fd, 0, SEEK_END), -1);
+    EXPECT_EQ(errno, EOVERFLOW);
+    EXPECT_EQ(dos::seek64(fd, 0, SEEK_END), size);
+    EXPECT_EQ(dos::seek64(fd, size - 2, SEEK_SET), size - 2);
+    char buffer[4] = {};
+    EXPECT_EQ(dos::read(fd, buffer, 4), 2);
+    EXPECT_STREQ(buffer, "ZY");
+    dos::injectFault(dos::HostCall::Seek, EIO);
+    EXPECT_EQ(dos::seek64(fd, 0, SEEK_SET), -1);
+    dos::close(fd);
+}
+
 TEST_F(Files, HandlesReadWriteSeekAndCutWithAnEmptyWrite) {
     int fd = dos::open("DATA.BIN", O_RDWR | O_CREAT);
     ASSERT_GE(fd, 0);

@@ -1,12 +1,15 @@
 #include "dos/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dos/ems.h"
 #include "dos/pc.h"
+#include "harness/scenario.h"
 
 namespace {
 
@@ -125,6 +128,41 @@ TEST_F(Memory, EmsMappingShowsEachHandlesOwnPages) {
     EXPECT_EQ(dos::emsUnallocatedPages(), 8u);
 }
 
+// What is written through a page of the frame, alone or shared with another
+// physical page, is what that logical page holds wherever it shows next.
+TEST_F(Memory, EmsPagesKeepWhatWasWrittenThroughEveryWayOfShowingThem) {
+    start(560, 64);  // 4 pages
+    std::uint8_t* frame = dos::emsPageFrame();
+    std::uint16_t h = 0;
+    ASSERT_TRUE(dos::emsAllocate(3, h));
+    auto at = [&](unsigned physical) { return frame + physical * dos::emsPageBytes; };
+    ASSERT_TRUE(dos::emsMap(h, 0, 0));
+    at(0)[1] = 0x10;
+    ASSERT_TRUE(dos::emsMap(h, 0, 1));  // shared by physical pages 0 and 1
+    EXPECT_EQ(at(1)[1], 0x10);
+    at(1)[2] = 0x20;
+    EXPECT_EQ(at(0)[2], 0x20);
+    ASSERT_TRUE(dos::emsMap(h, 1, 1));  // physical page 0 alone shows page 0 again
+    at(1)[1] = 0x30;
+    at(0)[3] = 0x40;
+    ASSERT_TRUE(dos::emsMap(h, 2, 0));
+    at(0)[1] = 0x50;
+    ASSERT_TRUE(dos::emsMap(h, 0, 2));
+    EXPECT_EQ(at(2)[1], 0x10);
+    EXPECT_EQ(at(2)[2], 0x20);
+    EXPECT_EQ(at(2)[3], 0x40);
+    ASSERT_TRUE(dos::emsMap(h, 0, 0));  // and shared again, now by 0 and 2
+    at(0)[4] = 0x60;
+    EXPECT_EQ(at(2)[4], 0x60);
+    ASSERT_TRUE(dos::emsMap(h, 2, 2));
+    EXPECT_EQ(at(2)[1], 0x50);
+    ASSERT_TRUE(dos::emsMap(h, 1, 3));
+    EXPECT_EQ(at(3)[1], 0x30);
+    EXPECT_EQ(at(1)[1], 0x30);
+    at(3)[5] = 0x70;
+    EXPECT_EQ(at(1)[5], 0x70);
+}
+
 TEST_F(Memory, EmsRefusalsGiveTheDriverStatus) {
     start(560, 512);  // 32 pages
     std::uint16_t handle = 0;
@@ -161,6 +199,28 @@ TEST_F(Memory, WithoutEmsThereIsNoManager) {
     std::uint16_t handle = 0;
     EXPECT_FALSE(dos::emsAllocate(1, handle));
     EXPECT_FALSE(dos::emsMap(1, 0, 0));
+}
+
+// The expanded memory takes no file, so a limit on file sizes far below its
+// 4 MB neither ends the program nor costs it its expanded memory: the first
+// window's entries are in EMS pages.
+TEST(EmsUnderAFileSizeLimit, TheProgramStartsWithItsExpandedMemory) {
+    zltest::Scenario s;
+    s.files["c/A.TXT"] = "a";
+    s.setup = [](const std::string&) {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    s.keys = zltest::keys(" ");  // the probe runs at the end of the script
+    s.probe = [] {
+        return std::to_string(dos::emsDetect()) + " " + std::to_string(dos::emsUnallocatedPages());
+    };
+    const zltest::Result r = zltest::runScenario(s);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_TRUE(r.scriptExhausted);
+    ASSERT_EQ(r.screens.size(), 2u);
+    EXPECT_TRUE(r.screens[1].contains("A.TXT"));
+    EXPECT_EQ(r.probe, std::to_string(0xE000) + " 254");
 }
 
 }  // namespace

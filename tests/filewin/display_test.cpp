@@ -137,6 +137,12 @@ TEST_F(WindowTest, TitleAndStatusLines) {
     drawTitleLine(1, "C:\\DOS", 0);
     EXPECT_EQ(cells(1, 0, 12), "\xCC\xB5 C:\\DOS \xC6\xCD");
     EXPECT_EQ(cells(1, 79, 1), "\xB9");
+    // A text too long for the line is cut, the next row untouched.
+    ui::putTextAt(2, 0, "next row");
+    drawTitleLine(1, std::string(90, 'X'), 0);
+    EXPECT_EQ(cells(1, 0, 4), "\xCC\xB5 X");
+    EXPECT_EQ(cells(1, 76, 4), "X \xC6\xB9");
+    EXPECT_EQ(cells(2, 0, 8), "next row");
     ui::statusOutput = true;
     drawStatusLine(true);
     EXPECT_EQ(cells(24, 0, 2), "\xC8\xB5");

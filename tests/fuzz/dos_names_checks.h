@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,8 +93,9 @@ inline std::vector<std::string> hostNamesOf(std::string_view text) {
 }
 
 // Names the host names (any order, repeats allowed) and checks them; `choice`
-// picks which of them the directory held before.
-inline void checkNaming(std::vector<std::string> hosts, std::uint8_t choice) {
+// picks which of them the directory held before. With `stepwise`, the change
+// is also followed an entry at a time.
+inline void checkNaming(std::vector<std::string> hosts, std::uint8_t choice, bool stepwise = true) {
     std::sort(hosts.begin(), hosts.end());
     hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
     Names ownNames;
@@ -129,17 +131,62 @@ inline void checkNaming(std::vector<std::string> hosts, std::uint8_t choice) {
         auto found = had.find(now[i]);
         return found == had.end() ? std::string_view() : std::string_view(found->second);
     };
-    Names newOwnNames;
-    for (const std::string& host : now)
-        if (!had.count(host) && standsForItself(host)) newOwnNames.insert(upper(host));
-    dos::DosNameTable after = nameAll(now, &previous);
-    checkTable(now, after, newOwnNames);
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        auto found = had.find(now[i]);
-        if (found == had.end() || after.name(i) == found->second) continue;
-        bool wasOwn = standsForItself(now[i]) && found->second == upper(now[i]);
-        if (wasOwn || !newOwnNames.count(found->second)) std::abort();
+    Names newOwnNames, nowOwnNames;
+    for (const std::string& host : now) {
+        if (!standsForItself(host)) continue;
+        nowOwnNames.insert(upper(host));
+        if (!had.count(host)) newOwnNames.insert(upper(host));
     }
+    auto checkKept = [&](const dos::DosNameTable& table) {
+        checkTable(now, table, nowOwnNames);
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            auto found = had.find(now[i]);
+            if (found == had.end() || table.name(i) == found->second) continue;
+            bool own = standsForItself(now[i]);
+            // A short name kept aside takes its own name back where it is free.
+            if (own && table.name(i) == upper(now[i])) continue;
+            bool wasOwn = own && found->second == upper(now[i]);
+            if (wasOwn || !newOwnNames.count(found->second)) std::abort();
+        }
+    };
+    checkKept(nameAll(now, &previous));
+    if (!stepwise) return;
+
+    // The same change an entry at a time, as the layer follows its own
+    // changes: where a step cannot be taken alone, all are named anew with
+    // their names kept.
+    dos::DosNameTable table = before;
+    std::vector<std::string> current = earlier;
+    auto nameAnew = [&](const std::function<std::string_view(std::size_t)>& kept) {
+        dos::NameSource keptNames = kept;
+        table = nameAll(current, &keptNames);
+    };
+    dos::NameSource currentHost = [&](std::size_t i) { return std::string_view(current[i]); };
+    for (const std::string& host : earlier) {
+        if (std::binary_search(now.begin(), now.end(), host)) continue;
+        auto at = std::lower_bound(current.begin(), current.end(), host) - current.begin();
+        auto index = static_cast<std::size_t>(at);
+        if (table.eraseEntry(index, currentHost)) {
+            current.erase(current.begin() + at);
+            continue;
+        }
+        dos::DosNameTable old = table;
+        current.erase(current.begin() + at);
+        nameAnew([&](std::size_t i) { return old.name(i < index ? i : i + 1); });
+    }
+    for (auto added = now.rbegin(); added != now.rend(); ++added) {
+        if (had.count(*added)) continue;
+        auto at = std::lower_bound(current.begin(), current.end(), *added) - current.begin();
+        auto index = static_cast<std::size_t>(at);
+        current.insert(current.begin() + at, *added);
+        if (table.insertEntry(index, currentHost)) continue;
+        dos::DosNameTable old = table;
+        nameAnew([&](std::size_t i) {
+            return i == index ? std::string_view() : old.name(i < index ? i : i - 1);
+        });
+    }
+    if (current != now) std::abort();
+    checkKept(table);
 }
 
 }  // namespace names_fuzz

@@ -2,7 +2,7 @@
 // names of the input among more names of one base and extension than there
 // are 3-character tails, so that aliases move to 5-character ones. Input as
 // fuzz_dos_names takes it. Each run names some 48,000 entries, so runs are
-// few; the other target covers the rest.
+// few; the other target covers the rest, and the change an entry at a time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::snprintf(name, sizeof name, "crowd %06d.tmp", i);
         hosts.emplace_back(name);
     }
-    names_fuzz::checkNaming(std::move(hosts), data[0]);
+    names_fuzz::checkNaming(std::move(hosts), data[0], false);
     return 0;
 }

@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // yields the defaults unchanged.
     if (settings.version != config::settingsVersion) std::abort();
     if (!convertible && std::memcmp(&settings, &defaults, sizeof settings) != 0) std::abort();
+    // Nothing longer than its version's layout is taken for an old file.
+    if (convertible && size > zlmigr::oldLayoutSize(data[0])) std::abort();
     // The old layout's fields land where they belong (old offsets: snow
     // check 1, point-and-go table 16 in entries of 48 bytes, user keys 496).
     if (convertible) {

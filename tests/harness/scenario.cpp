@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,8 +113,7 @@ bool readValue(std::istream& in, T& v) {
     return readAll(in, &v, sizeof v);
 }
 
-void readLog(const std::string& path, Result& result) {
-    std::ifstream in(path, std::ios::binary);
+void readLog(std::istream& in, Result& result) {
     char kind;
     while (readValue(in, kind)) {
         if (kind == 'S') {
@@ -181,8 +181,9 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     return out;
 }
 
-[[noreturn]] void runChild(const Scenario& scenario, const std::string& root,
-                           const std::string& logPath) {
+// The log goes to the parent through a pipe: no limit the scenario sets on
+// the child's files, and no user it becomes, keeps it from arriving.
+[[noreturn]] void runChild(const Scenario& scenario, const std::string& root, int fd) {
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("ZLDRIVES", absoluteDrives(scenario.drives, root).c_str(), 1);
@@ -198,15 +199,18 @@ std::string absoluteDrives(const std::string& drives, const std::string& root) {
     if (scenario.setup) scenario.setup(root);
     childProbe = scenario.probe;
 
-    int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     static dos::ScriptedFrontend frontend;
     frontend.clockStart = scenario.clock;
     frontend.script.assign(scenario.keys.begin(), scenario.keys.end());
     static std::function<void()> started;
     started = scenario.started;
-    frontend.onWait = [fd] {
+    static std::function<void(const std::string&, int)> betweenKeys;
+    betweenKeys = scenario.betweenKeys;
+    frontend.onWait = [fd, root] {
+        static int waits = 0;
         if (started) std::exchange(started, nullptr)();
         writeSnapshot(fd, snapshotOf(dos::displayedMemory()));
+        if (betweenKeys) betweenKeys(root, waits++);
     };
     frontend.onExhausted = [fd] {
         writeEnd(fd, 'E', 0, frontend);
@@ -240,6 +244,13 @@ std::vector<Key> text(std::string_view s) {
     std::vector<Key> out;
     for (char c : s)
         out.push_back(Key{static_cast<std::uint8_t>(c), 0});
+    return out;
+}
+
+std::vector<Key> paste(std::string_view s) {
+    std::vector<Key> out = text(s);
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        out[i].withNext = true;
     return out;
 }
 
@@ -356,15 +367,28 @@ Result runScenario(const Scenario& scenario) {
     result.root = makeTempDirectory();
     makeFixture(result.root, scenario.files);
     std::filesystem::create_directories(result.root + "/" + scenario.startDirectory);
-    std::string logPath = result.root + "/.scenario-log";
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
     std::fflush(nullptr);
     pid_t pid = fork();
-    if (pid == 0) runChild(scenario, result.root, logPath);
+    if (pid == 0) {
+        ::close(channel[0]);
+        runChild(scenario, result.root, channel[1]);
+    }
+    ::close(channel[1]);
+    std::string log;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        log.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    readLog(logPath, result);
-    ::unlink(logPath.c_str());
+    std::istringstream in(log);
+    readLog(in, result);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     // A program that ended without the frontend (a refused ZLPC, say) gives
     // its process status.

@@ -18,8 +18,9 @@ namespace zltest {
 
 using Key = dos::ScriptedKey;
 
-std::vector<Key> text(std::string_view s);  // one keystroke per byte
-Key key(runtime::KeyCode code);             // the BIOS keystroke giving this KeyCode
+std::vector<Key> text(std::string_view s);   // one keystroke per byte
+std::vector<Key> paste(std::string_view s);  // the same, all arriving at one moment
+Key key(runtime::KeyCode code);              // the BIOS keystroke giving this KeyCode
 Key ctrlBreakKey();
 Key typeAhead(Key k);
 
@@ -90,6 +91,10 @@ struct Scenario {
     // Runs in the child at the first wait for a key, when start-up has given
     // every menu item its action (a test replaces one here).
     std::function<void()> started;
+    // Runs in the child at every wait for a key, after its snapshot, with the
+    // root of the drives and the number of the wait (0 the first): a test
+    // changes the files under the running program here.
+    std::function<void(const std::string& root, int wait)> betweenKeys;
     // Runs in the child when the program ends or the script runs out; what it
     // gives comes back as Result::probe (a window on internal state).
     std::function<std::string()> probe;

@@ -8,6 +8,7 @@
 
 #include "dos/hooks.h"
 #include "harness/scenario.h"
+#include "runtime/keys.h"
 #include "shell/shell.h"
 
 namespace {
@@ -94,6 +95,60 @@ TEST(Hooks, CountBreaksAndGiveTheEarlierHandlersBack) {
     dos::removeHooks();
     EXPECT_EQ(dos::getVector(0x1B), earlierBreakHandler);
     dos::breakCounter = 0;
+}
+
+// A paste reaches the program as the PC's keyboard would take keys typed
+// that fast: 15 wait in the buffer, the others go in as the program makes
+// room, and those that find no room within half a second are dropped with
+// one short beep, so that the key typed after the paste is answered soon.
+// The speed search refuses every key with the error beep and takes a few
+// beyond the 15; the input box takes keys as fast as they come, so a paste
+// that fits is whole, and a long one fills the field, the buffer's 15 keys
+// refused after it; a second burst after the buffer emptied beeps again.
+TEST(KeyboardBuffer, APasteTheProgramCannotKeepUpWithIsCutWithOneBeep) {
+    namespace k = runtime::key;
+    using zltest::key;
+    using zltest::keys;
+    using zltest::paste;
+    const zltest::Tone fullBeep{dos::keyboardFullHertz, 0};
+    const std::string command = "stty -g > ../modes.child; read line; echo got:$line";
+    struct Case {
+        const char* what;
+        std::vector<zltest::Key> script;
+        long fewestErrorBeeps, mostErrorBeeps;
+        long fullBeeps;
+        std::string field;  // what an input box shows, whole
+        const char* shown;  // at the end, after the key that follows the paste
+    };
+    const Case cases[] = {
+        // Each key the program refuses beeps, but one tone serves the keys
+        // typed ahead with it: the paste costs one tone, not fifteen.
+        {"speed search", keys(" ", "=", paste(std::string(10000, 'q')), key(k::Esc)), 1, 2, 1, "",
+         "Ready!"},
+        {"input box, long paste", keys(" ", key(k::AltL), paste(std::string(10000, 'a')), "\x1b"),
+         1, 2, 1, std::string(76, 'a'), "Ready!"},
+        {"input box, paste that fits", keys(" ", key(k::AltL), paste(command), "\x1b"), 0, 0, 0,
+         command, "Ready!"},
+        {"two bursts the program keeps up with",
+         keys(" ", "=", paste(std::string(20, 'q')), paste(std::string(20, 'q'))), 2, 4, 0, "",
+         "Find File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zltest::Scenario s;
+        s.files["c/A.TXT"] = "a";
+        s.keys = c.script;
+        const zltest::Result r = zltest::runScenario(s);
+        EXPECT_GE(zltest::countBeeps(r), c.fewestErrorBeeps);
+        EXPECT_LE(zltest::countBeeps(r), c.mostErrorBeeps);
+        EXPECT_EQ(zltest::countTones(r, fullBeep), c.fullBeeps);
+        EXPECT_TRUE(r.last().contains(c.shown));
+        if (c.field.empty()) continue;
+        bool shown = false;
+        for (const zltest::Snapshot& screen : r.screens)
+            shown = shown || screen.contains(c.field + " ");
+        EXPECT_TRUE(shown) << "the field shows " << c.field;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/settings.h"
@@ -15,6 +18,7 @@
 #include "runtime/keys.h"
 #include "runtime/views.h"
 #include "shell/shell.h"
+#include "ui/menu_tables.h"
 
 namespace {
 
@@ -157,6 +161,36 @@ TEST(BreakCounter, CountedByTheHookAndClearedAfterEveryKey) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
         EXPECT_EQ(r.probe, c.probe) << c.what;
     }
+}
+
+// Every command of every bar is built: once start-up has run, no entry of
+// the main, tree, viewer or colour-setup bar is left without an action
+// (toggles show and flip their flag; an entry with a submenu opens it; the
+// "Press ESC to continue" lines of the option lists only become highlighted).
+TEST(Menus, EveryEntryOfEveryBarActs) {
+    Scenario s;
+    s.keys = keys(" ");
+    s.probe = [] {
+        std::string dead;
+        std::vector<const ui::MenuItem*> seen;
+        std::function<void(const ui::MenuItem*)> walk = [&](const ui::MenuItem* list) {
+            if (std::find(seen.begin(), seen.end(), list) != seen.end()) return;
+            seen.push_back(list);
+            for (const ui::MenuItem* item = list; item->text != nullptr; ++item) {
+                if (item->submenu) walk(item->submenu);
+                bool acts = item->action != nullptr || item->submenu != nullptr ||
+                            item->kind == ui::ItemKind::Toggle ||
+                            item->kind == ui::ItemKind::Separator ||
+                            std::string_view(item->text) == "Press ESC to continue";
+                if (!acts) dead += std::string(" [") + item->text + "]";
+            }
+        };
+        for (const ui::MenuItem* bar : {ui::mainBar, ui::treeBar, ui::viewerBar, ui::colorSetupBar})
+            walk(bar);
+        return dead;
+    };
+    Result r = runScenario(s);
+    EXPECT_EQ(r.probe, "");
 }
 
 }  // namespace

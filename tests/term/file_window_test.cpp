@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -818,6 +819,60 @@ TEST_F(FileWindowTerminal, TagByDateTimeFormLayout) {
     tmux().keys("Escape");
     TmuxSession::waitFor([&] { return tmux().screenText() == before; });
     EXPECT_EQ(tmux().screenText(), before);
+}
+
+// Types `text` into the pane at once, as a terminal's paste does.
+void pasteInto(TmuxSession& tmux, const std::string& text) {
+    tmux.tmux("set-buffer " + term_test::shellQuote(text) + " \\; paste-buffer");
+}
+
+// The process of the program the pane's shell runs, or 0.
+pid_t programOf(TmuxSession& tmux) {
+    std::string shell = tmux.format("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t end = text.rfind(')');
+    return end == std::string::npos || text.compare(end + 2, 1, "Z") == 0;
+}
+
+// A paste far beyond the keyboard buffer into the speed search: 15 of its
+// keys are taken (each refused with its beep), the rest is dropped with one
+// beep, and the next key the user types is taken once those are done with.
+TEST_F(FileWindowTerminal, APasteIsCutToTheKeyboardBuffer) {
+    start();
+    tmux().keys("=");
+    expectRows({{24, searchRow("=")}});
+    pasteInto(tmux(), std::string(10000, 'q'));
+    // Home ends the search; pressed again while the buffer may be full.
+    bool answered = TmuxSession::waitFor(
+        [&] {
+            tmux().keys("Home");
+            return TmuxSession::waitFor([&] { return tmux().row(24) == readyRow; }, 1000);
+        },
+        30000);
+    EXPECT_TRUE(answered) << tmux().row(24);
+    EXPECT_LE(bells(), 20);
+}
+
+// The pane killed while the program still has a paste to work through: the
+// terminal is gone, and so is the program.
+TEST_F(FileWindowTerminal, EndsWhenItsPaneIsKilledDuringAPaste) {
+    start();
+    pid_t program = programOf(tmux());
+    ASSERT_GT(program, 0);
+    tmux().keys("=");
+    expectRows({{24, searchRow("=")}});
+    pasteInto(tmux(), std::string(10000, 'q'));
+    tmux().tmux("kill-pane");
+    EXPECT_TRUE(TmuxSession::waitFor([&] { return ended(program); }, 10000));
 }
 
 }  // namespace

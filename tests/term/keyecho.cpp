@@ -12,6 +12,14 @@
 //   P                gives the display, runs a child that prints a line, then
 //                    pauses for one key as the command runner does and shows
 //                    that key once the display is taken back
+//   W                works for up to two minutes, looking for waiting keys
+//                    between steps as the interrupt poll does, until a
+//                    Ctrl-Break is counted: row 23 says "working", then
+//                    "work interrupted"
+//   C                computes for two minutes without a look at its input:
+//                    row 23 says "computing"
+//   O                overflows its stack
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +27,7 @@
 
 #include "dos/bios.h"
 #include "dos/environment.h"
+#include "dos/frontend.h"
 #include "dos/terminal_frontend.h"
 #include "runtime/keys.h"
 
@@ -50,6 +59,38 @@ void onBreak() {
 
 void onHelp() {
     showKey(140);
+}
+
+constexpr std::chrono::minutes longWork{2};
+volatile int workDone = 0;
+
+void work() {
+    put(23, 0, "working         ");
+    int before = breakCount;
+    auto end = std::chrono::steady_clock::now() + longWork;
+    while (breakCount == before && std::chrono::steady_clock::now() < end) {
+        dos::keyWaiting();
+        for (int step = 0; step < 100000; ++step)
+            workDone = step;
+    }
+    put(23, 0, breakCount != before ? "work interrupted" : "work done       ");
+}
+
+// Each call keeps a frame the compiler cannot fold away.
+volatile bool endless = true;
+int overflow(int depth) {
+    if (!endless) return 0;
+    volatile char frame[1024];
+    frame[depth % sizeof frame] = static_cast<char>(depth);
+    return overflow(depth + 1) + frame[0];
+}
+
+void compute() {
+    put(23, 0, "computing");
+    dos::frontend().present();
+    auto end = std::chrono::steady_clock::now() + longWork;
+    while (std::chrono::steady_clock::now() < end) {
+    }
 }
 
 }  // namespace
@@ -101,6 +142,9 @@ int main(int argc, char** argv) {
             dos::takeDisplay();
             showKey(key);
         }
+        if (code == 'W') work();
+        if (code == 'C') compute();
+        if (code == 'O') overflow(0);
         quitRun = code == 'q' ? quitRun + 1 : 0;
         if (quitRun == 3) dos::terminate(0);
     }

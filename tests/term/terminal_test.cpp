@@ -76,6 +76,11 @@ struct KeyEcho {
         std::string text = tmux.screenText();
         return std::atoi(text.c_str() + text.find("rc=") + 3);
     }
+    // Starts long work with `key` and waits until it shows `what`.
+    void busy(const char* key, const char* what) {
+        tmux.keys(key);
+        EXPECT_TRUE(tmux.waitForText(what));
+    }
     // The third "q" ends the program before it is shown.
     void quit() {
         nextFromKeys("q");
@@ -168,6 +173,38 @@ TEST(TerminalKeys, CtrlBreakFromKeyAndFromSigint) {
     EXPECT_EQ(echo.exitStatus(), 0);
 }
 
+// Keys typed during long work wait in the buffer; a Ctrl-Break after them,
+// typed or from outside, still reaches the 1Bh vector, so the work's next
+// look at the keyboard sees it counted.
+TEST(TerminalKeys, CtrlBreakDuringWorkIsCountedWithKeysWaiting) {
+    if (!term_test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* what;
+        std::function<void(KeyEcho&)> breakIn;
+    };
+    const Case cases[] = {
+        {"Ctrl-\\", [](KeyEcho& e) { e.tmux.keys("'C-\\'"); }},
+        {"SIGINT", [](KeyEcho& e) { e.signal("INT"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyEcho echo;
+        ASSERT_TRUE(echo.started());
+        echo.tmux.keys("W");
+        ++echo.keys;  // shown once the work is over
+        ASSERT_TRUE(echo.tmux.waitForText("working"));
+        echo.tmux.keys("a b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        c.breakIn(echo);
+        EXPECT_TRUE(echo.tmux.waitForText("work interrupted"));
+        EXPECT_TRUE(echo.tmux.waitForText("breaks 1"));
+        EXPECT_EQ(echo.next([] {}), 'a');  // the keys typed meanwhile follow
+        EXPECT_EQ(echo.next([] {}), 'b');
+        echo.quit();
+        EXPECT_EQ(echo.exitStatus(), 0);
+    }
+}
+
 // ---- The terminal given back ------------------------------------------------
 
 struct ExitCase {
@@ -186,8 +223,27 @@ TEST(TerminalRestore, EveryWayOut) {
         {"SIGHUP",   "",                 [](KeyEcho& e) { e.signal("HUP"); },       129},
         {"abort",    "--abort-on-bang",  [](KeyEcho& e) { e.tmux.keys("!"); },      134},
         {"SIGSEGV",  "",                 [](KeyEcho& e) { e.signal("SEGV"); },      139},
+        {"stack overflow", "",           [](KeyEcho& e) { e.tmux.keys("O"); },      139},
         {"SIGINT without a Ctrl-Break hook", "--no-break-hook",
                                          [](KeyEcho& e) { e.signal("INT"); },       130},
+        // Every other signal whose default ends a process.
+        {"SIGUSR1",  "",                 [](KeyEcho& e) { e.signal("USR1"); },      138},
+        {"SIGUSR2",  "",                 [](KeyEcho& e) { e.signal("USR2"); },      140},
+        {"SIGPIPE",  "",                 [](KeyEcho& e) { e.signal("PIPE"); },      141},
+        {"SIGALRM",  "",                 [](KeyEcho& e) { e.signal("ALRM"); },      142},
+        {"SIGVTALRM", "",                [](KeyEcho& e) { e.signal("VTALRM"); },    154},
+        {"SIGPROF",  "",                 [](KeyEcho& e) { e.signal("PROF"); },      155},
+        {"SIGIO",    "",                 [](KeyEcho& e) { e.signal("IO"); },        157},
+        {"SIGPWR",   "",                 [](KeyEcho& e) { e.signal("PWR"); },       158},
+        {"signal 40 (real-time)", "",    [](KeyEcho& e) { e.signal("40"); },        168},
+        {"SIGTRAP",  "",                 [](KeyEcho& e) { e.signal("TRAP"); },      133},
+        {"SIGSYS",   "",                 [](KeyEcho& e) { e.signal("SYS"); },       159},
+        {"SIGXCPU",  "",                 [](KeyEcho& e) { e.signal("XCPU"); },      152},
+        // Asked to end while busy: at the work's next look at its input, or
+        // without any look at all.
+        {"SIGTERM during work", "",      [](KeyEcho& e) { e.busy("W", "working"); e.signal("TERM"); }, 143},
+        {"SIGTERM while computing", "",  [](KeyEcho& e) { e.busy("C", "computing"); e.signal("TERM"); }, 143},
+        {"SIGHUP while computing", "",   [](KeyEcho& e) { e.busy("C", "computing"); e.signal("HUP"); }, 129},
     };
     // clang-format on
     for (const ExitCase& c : cases) {

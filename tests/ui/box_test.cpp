@@ -87,6 +87,49 @@ TEST_F(BoxTest, MessageBoxCutsTheJoinedLineAt76) {
     EXPECT_EQ(shown.cp437(12, 0, 80), frameRow(" " + first + std::string(26, 'b') + " "));
 }
 
+// A path that would push the rest of the message out of the box gives up its
+// middle instead: the line is 76 characters, the path keeps its drive and its
+// name, and the reason shows whole. Of two paths the longer one is shortened.
+TEST_F(BoxTest, MessageBoxShortensALongPathSoTheReasonShows) {
+    const std::string deep =
+        "C:\\" + std::string(30, 'D') + "\\" + std::string(30, 'E') + "\\FILE.TXT";
+    const std::string other = "C:\\SRC\\A.TXT";
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::string start, end;
+    };
+    const Case cases[] = {
+        {"with the error text",
+         [&] {
+             errno = ENOENT;
+             ui::messageBox(ui::withErrorText, 0, {"Can't change to ", deep, " - "});
+         },
+         "Can't change to C:\\DD", "E\\FILE.TXT - No such file or directory"},
+        {"with a text after it",
+         [&] {
+             ui::messageBox(0, 0, {"Can't open ", deep, " - parameters not written"});
+         },
+         "Can't open C:\\DD", "E\\FILE.TXT - parameters not written"},
+        {"two paths",
+         [&] {
+             errno = EACCES;
+             ui::messageBox(ui::withErrorText, 0, {"Can't copy ", other, " to ", deep, ": "});
+         },
+         "Can't copy " + other + " to C:\\", "\\FILE.TXT: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::startWith(keys(key(k::Esc)));
+        c.show();
+        const Snapshot& shown = waits().at(0);
+        const std::string line = shown.cp437(12, 2, 76);
+        EXPECT_EQ(line.rfind(c.start, 0), 0u) << line;
+        EXPECT_EQ(line.size() - line.rfind(c.end), c.end.size()) << line;
+        EXPECT_NE(line.find("..."), std::string::npos) << line;
+    }
+}
+
 TEST_F(BoxTest, MessageBoxWithAnAbandonCodeClosesAndAbandons) {
     script(keys(key(k::Esc)));
     Snapshot before = screen();
@@ -254,6 +297,17 @@ TEST_F(BoxTest, InterruptPollStopsOnlyWhenAskedAndNotDenied) {
     uitest::startWith(keys(typeAhead(ctrlBreakKey()), "n"));
     dos::installHooks();
     EXPECT_EQ(ui::interruptPoll(), 0);
+    dos::removeHooks();
+    ASSERT_EQ(waits().size(), 1u);
+    EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));
+
+    // Keys typed during the work wait in the buffer; a Ctrl-Break that comes
+    // after them is counted all the same, and the next poll asks.
+    uitest::startWith({typeAhead(text("a")[0])});
+    dos::installHooks();
+    EXPECT_EQ(dos::keyWaiting(), 'a');
+    zltest::addKeys(keys(typeAhead(ctrlBreakKey()), "y"));
+    EXPECT_EQ(ui::interruptPoll(), 1);
     dos::removeHooks();
     ASSERT_EQ(waits().size(), 1u);
     EXPECT_TRUE(waits()[0].contains("Interrupt? (Y/n): "));

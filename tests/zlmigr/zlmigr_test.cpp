@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +71,8 @@ std::string readAll(int fd) {
     bool ready = chdir(dir.c_str()) == 0 && setrlimit(RLIMIT_FSIZE, &limit) == 0;
     if (ready && options.unprivileged && geteuid() == 0)
         ready = setgid(65534) == 0 && setuid(65534) == 0;
+    // A program that blocks ends here instead of stopping the tests.
+    alarm(30);
     if (ready) execv(program.c_str(), argv.data());
     _exit(127);
 }
@@ -92,8 +98,14 @@ RunResult runZlmigr(const std::vector<std::string>& args, const fs::path& dir,
     return result;
 }
 
+// The length of the old layout of each version; 957 for the others.
+std::size_t layoutSize(std::uint8_t version) {
+    const std::size_t sizes[] = {936, 936, 938, 940, 957, 957};
+    return version >= 1 && version <= 6 ? sizes[version - 1] : 957;
+}
+
 // An old configuration whose every field differs from the built-in default,
-// at the offsets of the old layout; 957 bytes, the length of versions 5 and 6.
+// at the offsets of the old layout, as long as its version's layout.
 Bytes oldFile(std::uint8_t version) {
     Bytes b(957, 0);
     auto put = [&b](std::size_t at, std::initializer_list<int> bytes) {
@@ -121,6 +133,7 @@ Bytes oldFile(std::uint8_t version) {
     put(944, {0x31, 0x32, 0x33});
     put(947, {0x41, 0x42, 0x43});
     put(950, {0, 0, 0, 0, 1, 0, 1});  // EMS, then Normal .. System
+    b.resize(layoutSize(version));
     return b;
 }
 
@@ -204,7 +217,7 @@ struct ConversionCase {
 // clang-format off
 const ConversionCase conversionCases[] = {
     {1, 936,  1000, 0,      false},
-    {2, 957,  1000, 0,      false},  // bytes beyond the version's layout are not read
+    {2, 936,  1000, 0,      false},
     {3, 938,  2000, 0,      false},
     {4, 940,  2000, 0x1234, false},
     {5, 957,  2000, 0x1234, true},
@@ -289,6 +302,7 @@ struct RefusalCase {
     const char* name;
     std::optional<std::uint8_t> firstByte;  // none: an empty file
     std::string err;
+    std::size_t size = 0;  // 0: the length of version 6's layout
 };
 
 TEST_F(ZlmigrTest, RefusedFilesAreLeftUntouched) {
@@ -300,6 +314,10 @@ TEST_F(ZlmigrTest, RefusedFilesAreLeftUntouched) {
         {"version 255", 255,          notValid},
         {"empty file",  std::nullopt, notValid},
         {"version 7",   7,            "\nZL.CFG has already been converted.\n"},
+        // Longer than the layout of its version: not an old configuration.
+        {"version 6, one byte more",   6, notValid, 958},
+        {"version 2, as long as 6",    2, notValid, 957},
+        {"version 1 of 100,000 bytes", 1, notValid, 100000},
     };
     // clang-format on
     for (const RefusalCase& c : cases) {
@@ -308,6 +326,7 @@ TEST_F(ZlmigrTest, RefusedFilesAreLeftUntouched) {
         if (c.firstByte) {
             old = oldFile(6);
             old[0] = *c.firstByte;
+            if (c.size != 0) old.resize(c.size, 0x55);
         }
         writeFile("ZL.CFG", old);
         const RunResult r = run({"ZL.CFG"});
@@ -366,8 +385,8 @@ TEST_F(ZlmigrTest, ReadOnlyFileCannotBeOpenedForWriting) {
 }
 
 // No new file can be made beside it, but the file itself takes writing: it is
-// rewritten in place, and a failed write is reported (the file then holds
-// what was written, so the old file is put back for the second run).
+// rewritten in place. A write that fails there (the file-size limit is below
+// the new length) is reported and leaves the old bytes whole.
 TEST_F(ZlmigrTest, WritableFileInAClosedDirectoryIsRewrittenInPlace) {
     writeFile("ZL.CFG", oldFile(6));
     const fs::perms all = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
@@ -376,11 +395,12 @@ TEST_F(ZlmigrTest, WritableFileInAClosedDirectoryIsRewrittenInPlace) {
     fs::permissions(
         dir, all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
     const RunResult full = run({"ZL.CFG"}, {.fileSizeLimit = 512, .unprivileged = true});
-    writeFile("ZL.CFG", oldFile(6));
+    const Bytes afterFailure = readFile("ZL.CFG").value();
     const RunResult r = run({"ZL.CFG"}, {.unprivileged = true});
     fs::permissions(dir, all);
     EXPECT_NE(full.status, 0);
     EXPECT_EQ(full.err, "\nError writing ZL.CFG: " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_EQ(afterFailure, oldFile(6));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, converted);
     EXPECT_EQ(r.err, "");
@@ -415,6 +435,161 @@ TEST_F(ZlmigrTest, ReplacedFileKeepsItsModeAndLink) {
     EXPECT_EQ(fs::status(dir / "cfg/REAL.CFG").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     EXPECT_EQ(entries("cfg"), std::vector<std::string>{"REAL.CFG"});
+}
+
+// What is not a regular file is refused before a byte is read from it and
+// stays what it was: a FIFO without a writer (a reader would block), a
+// terminal holding an old file's bytes, a socket.
+TEST_F(ZlmigrTest, OnlyARegularFileIsReadOrReplaced) {
+    enum class Kind { fifo, terminal, socket };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"FIFO", Kind::fifo}, {"terminal", Kind::terminal}, {"socket", Kind::socket}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = (dir / "ZL.CFG").string();
+        int master = -1, slave = -1, listener = -1;
+        const Bytes old = oldFile(6);
+        switch (c.kind) {
+            case Kind::fifo:
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+                break;
+            case Kind::terminal: {
+                master = posix_openpt(O_RDWR | O_NOCTTY);
+                ASSERT_GE(master, 0);
+                ASSERT_EQ(grantpt(master), 0);
+                ASSERT_EQ(unlockpt(master), 0);
+                path = ptsname(master);
+                slave = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                ASSERT_GE(slave, 0);
+                termios modes{};
+                tcgetattr(slave, &modes);
+                cfmakeraw(&modes);
+                tcsetattr(slave, TCSANOW, &modes);
+                ASSERT_EQ(write(master, old.data(), old.size()), ssize_t(old.size()));
+                break;
+            }
+            case Kind::socket: {
+                listener = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+                ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                break;
+            }
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+        const RunResult r = run({path});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "\n" + path + " is not a valid CFG file--not converted!\n");
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (c.kind == Kind::terminal) {
+            Bytes unread(2 * old.size());
+            ssize_t n = read(slave, unread.data(), unread.size());
+            unread.resize(n > 0 ? n : 0);
+            EXPECT_EQ(unread, old) << "the terminal's bytes were taken";
+            close(slave);
+            close(master);
+        } else {
+            EXPECT_EQ(entries(), std::vector<std::string>{"ZL.CFG"});
+            if (listener >= 0) close(listener);
+            fs::remove(path);
+        }
+    }
+}
+
+// The converted file is the same file to everyone: its extended attributes,
+// its other hard links and its owner stay, whether it is replaced by a new
+// file or rewritten in place. A write that fails first (a file-size limit
+// below the new length) changes none of it.
+TEST_F(ZlmigrTest, ConvertedFileKeepsItsAttributesLinksAndOwner) {
+    enum class Kind { attributes, hardLink, otherOwner };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {{"extended attributes", Kind::attributes},
+                          {"a second hard link", Kind::hardLink},
+                          {"owned by another user", Kind::otherOwner}};
+    const std::string dosAttributes("0x21", 5);  // the text form with its NUL
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == Kind::otherOwner && geteuid() != 0) continue;  // needs a second user
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const std::string path = (dir / "ZL.CFG").string();
+        writeFile("ZL.CFG", oldFile(6));
+        RunOptions options;
+        switch (c.kind) {
+            case Kind::attributes:
+                ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", dosAttributes.data(),
+                                   dosAttributes.size(), 0),
+                          0);
+                ASSERT_EQ(setxattr(path.c_str(), "user.note", "kept", 4, 0), 0);
+                chmod(path.c_str(), 0640);
+                break;
+            case Kind::hardLink:
+                ASSERT_EQ(link(path.c_str(), (dir / "OTHER.CFG").c_str()), 0);
+                break;
+            case Kind::otherOwner:
+                // The user who runs it may write the file and the directory,
+                // but cannot give a new file the file's owner.
+                ASSERT_EQ(chown(path.c_str(), 1, 1), 0);
+                chmod(path.c_str(), 0666);
+                fs::permissions(dir, fs::perms::all);
+                options.unprivileged = true;
+                break;
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        auto attribute = [&](const char* name) {
+            char value[64];
+            ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+            return n < 0 ? std::string("(none)") : std::string(value, n);
+        };
+        auto sameIdentity = [&] {
+            struct stat now {};
+            EXPECT_EQ(stat(path.c_str(), &now), 0);
+            EXPECT_EQ(now.st_mode, before.st_mode);
+            EXPECT_EQ(now.st_uid, before.st_uid);
+            EXPECT_EQ(now.st_gid, before.st_gid);
+            EXPECT_EQ(now.st_nlink, before.st_nlink);
+            if (c.kind == Kind::attributes) {
+                EXPECT_EQ(attribute("user.DOSATTRIB"), dosAttributes);
+                EXPECT_EQ(attribute("user.note"), "kept");
+            }
+        };
+
+        RunOptions limited = options;
+        limited.fileSizeLimit = 512;
+        const RunResult failed = run({"ZL.CFG"}, limited);
+        EXPECT_EQ(failed.err,
+                  "\nError writing ZL.CFG: " + std::string(std::strerror(EFBIG)) + "\n");
+        EXPECT_EQ(readFile("ZL.CFG").value(), oldFile(6));
+        sameIdentity();
+
+        const RunResult r = run({"ZL.CFG"}, options);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, converted);
+        const Bytes written = readFile("ZL.CFG").value();
+        EXPECT_EQ(written.size(), 1052u);
+        sameIdentity();
+        if (c.kind == Kind::hardLink) {
+            EXPECT_EQ(readFile("OTHER.CFG").value(), written);
+            EXPECT_EQ(entries(), (std::vector<std::string>{"OTHER.CFG", "ZL.CFG"}));
+        } else {
+            EXPECT_EQ(entries(), std::vector<std::string>{"ZL.CFG"});
+        }
+    }
 }
 
 // ---- zelvaran on the converted file ----
