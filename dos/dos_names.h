@@ -34,7 +34,9 @@ class DosNameTable {
     // Names `count` entries given in host-name byte order. `previous` (may be
     // null) gives the DOS name each entry had when the directory was named
     // before, empty for an entry that is new. An entry keeps that name, except
-    // an alias whose name a new host entry literally holds. Short host names
+    // an alias whose name a new host entry literally holds, and a short name
+    // kept aside for a case variant that is gone, which takes its own name
+    // back (as a fresh reading would give it). Short host names
     // stand for themselves where free, the first in byte order winning a tie;
     // every other entry gets an alias. Where aliases meet, the first in byte
     // order keeps it and the others try their next tails, a tail at a time,
