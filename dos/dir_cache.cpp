@@ -132,9 +132,9 @@ void nameEntries(DirSnapshot& snapshot, const DirSnapshot* old) {
     if (old->attributes.empty()) return;
     for (std::size_t i = 0; i < snapshot.count(); ++i) {
         if (!earlier[i]) continue;
-        auto found = old->attributes.find(earlier[i] - 1);
+        auto found = old->attributes.find(old->entries[earlier[i] - 1].hostOffset);
         if (found != old->attributes.end())
-            snapshot.attributes.emplace(static_cast<std::uint32_t>(i), found->second);
+            snapshot.attributes.emplace(snapshot.entries[i].hostOffset, found->second);
     }
 }
 
@@ -215,16 +215,6 @@ void takeStat(DirSnapshot& snapshot, const struct stat& st) {
     snapshot.links = st.st_nlink;
 }
 
-// The attributes read of entries from `from` on move by `delta`.
-void shiftMemos(DirSnapshot& snapshot, std::size_t from, int delta) {
-    if (snapshot.attributes.empty()) return;
-    std::unordered_map<std::uint32_t, AttributeMemo> moved;
-    moved.reserve(snapshot.attributes.size());
-    for (const auto& [index, memo] : snapshot.attributes)
-        moved.emplace(index >= from ? static_cast<std::uint32_t>(index + delta) : index, memo);
-    snapshot.attributes.swap(moved);
-}
-
 NameSource hostsOf(const DirSnapshot& snapshot) {
     return [&snapshot](std::size_t i) { return snapshot.host(i); };
 }
@@ -234,9 +224,8 @@ bool removeName(DirSnapshot& snapshot, std::string_view removed) {
     if (gone < 0 ||
         !snapshot.dosNames.eraseEntry(static_cast<std::size_t>(gone), hostsOf(snapshot)))
         return false;
-    snapshot.attributes.erase(static_cast<std::uint32_t>(gone));
+    snapshot.attributes.erase(snapshot.entries[static_cast<std::size_t>(gone)].hostOffset);
     snapshot.entries.erase(snapshot.entries.begin() + gone);
-    shiftMemos(snapshot, static_cast<std::size_t>(gone) + 1, -1);
     snapshot.nameSetHash -= hashBytes(removed);
     return true;
 }
@@ -264,7 +253,6 @@ bool addName(DirSnapshot& snapshot, std::string_view added, std::uint8_t type) {
         snapshot.storage.resize(stored);
         return false;
     }
-    shiftMemos(snapshot, at, 1);
     snapshot.nameSetHash += hashBytes(added);
     return true;
 }
@@ -313,8 +301,14 @@ int DirSnapshot::findHost(std::string_view hostName) const {
 }
 
 const AttributeMemo* DirSnapshot::knownMemo(std::size_t i) const {
-    auto found = attributes.find(static_cast<std::uint32_t>(i));
+    auto found = attributes.find(entries[i].hostOffset);
     return found == attributes.end() ? nullptr : &found->second;
+}
+
+int DirSnapshot::indexAt(std::uint32_t hostOffset) const {
+    int index = findHost(storage.data() + hostOffset);
+    return index >= 0 && entries[static_cast<std::size_t>(index)].hostOffset == hostOffset ? index
+                                                                                           : -1;
 }
 
 std::shared_ptr<const DirSnapshot> directorySnapshot(const std::string& path) {

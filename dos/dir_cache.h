@@ -41,7 +41,8 @@ struct DirSnapshot {
     nlink_t links = 0;
     mutable timespec readStart{};
     std::uint64_t nameSetHash = 0;
-    // The attributes read of entries, by index: only of those listed so far.
+    // The attributes read of entries, by their host names' offsets (which
+    // stay as entries come and go): only of those listed so far.
     mutable std::unordered_map<std::uint32_t, AttributeMemo> attributes;
 
     std::size_t count() const { return entries.size(); }
@@ -56,8 +57,10 @@ struct DirSnapshot {
     // Index of the entry with this host name, or -1.
     int findHost(std::string_view hostName) const;
     // What was read of an entry's attributes (a record kept for it).
-    AttributeMemo& memo(std::size_t i) const { return attributes[static_cast<std::uint32_t>(i)]; }
+    AttributeMemo& memo(std::size_t i) const { return attributes[entries[i].hostOffset]; }
     const AttributeMemo* knownMemo(std::size_t i) const;
+    // Index of the entry whose host name is stored at this offset, or -1.
+    int indexAt(std::uint32_t hostOffset) const;
 };
 
 // The snapshot of a host directory; nullptr with errno set when it cannot be

@@ -374,8 +374,11 @@ int countFurther(const FindRecord& record, const FurtherFilter& accept) {
         std::size_t index = static_cast<std::size_t>(next);
         if (wanted(state, index)) further += counts(index, attributesByType(snapshot.type(index)));
     }
-    for (const auto& [index, memo] : snapshot.attributes) {
-        if (static_cast<int>(index) < from || memo.bits == -1 || !wanted(state, index)) continue;
+    for (const auto& [offset, memo] : snapshot.attributes) {
+        int position = snapshot.indexAt(offset);
+        if (position < from || memo.bits == -1) continue;
+        auto index = static_cast<std::size_t>(position);
+        if (!wanted(state, index)) continue;
         further +=
             counts(index, memo.attributes) - counts(index, attributesByType(snapshot.type(index)));
     }
