@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "config/settings.h"
 #include "dos/bios.h"
 #include "dos/drives.h"
@@ -40,6 +41,9 @@
 
 namespace {
 
+using bench::best;
+using bench::median;
+
 constexpr long long bigFileBytes = 1LL << 30;
 constexpr int smallFiles = 1000;
 constexpr int smallFileBytes = 10 * 1000;
@@ -53,15 +57,6 @@ double seconds(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double best(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 // Runs a command from the bench's root (the program's current directory

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_timing.h"
 #include "dos/drives.h"
 #include "tree/tree_data.h"
 
@@ -24,18 +25,11 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::since;
 
 constexpr int runs = 9;
-
-double since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // fanOut[0] directories at the top, fanOut[1] in each of them, and so on;
 // every other name is a long one that needs an alias; each leaf directory

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_machine.h"
+#include "bench_timing.h"
 #include "config/settings.h"
 #include "filewin/directory.h"
 #include "filewin/entry_store.h"
@@ -31,16 +32,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::since;
 
 // Text lines of about 60 bytes; a searched string's first letter is in
 // most of them.
