@@ -88,6 +88,10 @@ bool TerminalScreen::describe(int outputFd) {
     setab_ = capability("setab");
     clear_ = capability("clear");
     el_ = capability("el");
+    dl1_ = capability("dl1");
+    il1_ = capability("il1");
+    dl_ = capability("dl");
+    il_ = capability("il");
     bel_ = capability("bel");
     if (bel_.empty()) bel_ = "\a";
     if (ind_.empty()) ind_ = "\n";
@@ -283,8 +287,8 @@ int TerminalScreen::rowCost(const Glyph* wanted, const Glyph* old) const {
 // scrolls that region and only the rows that differ after it are written.
 // Of every shift and region, the one that saves most over writing in place.
 void TerminalScreen::scrollMovedRows(const std::array<Glyph, cellCount>& wanted) {
-    if (csr_.empty() || ri_.empty()) return;
-    constexpr int scrollCost = 24;  // set the region, move, scroll, reset the region
+    if ((csr_.empty() || ri_.empty()) && (dl1_.empty() || il1_.empty())) return;
+    constexpr int scrollCost = 20;  // set the region, move, scroll, reset the region
     auto rowAt = [](const std::array<Glyph, cellCount>& cells, int r) {
         return cells.data() + r * screenColumns;
     };
@@ -327,16 +331,9 @@ void TerminalScreen::scrollMovedRows(const std::array<Glyph, cellCount>& wanted)
         }
     }
     if (bestShift == 0) return;
-    int n = bestShift > 0 ? bestShift : -bestShift;
     Glyph black{U' ', 7, 0, 0};
     if (backgroundErase_) setStyle(black);
-    out_ += withParameters(csr_, top_ + regionTop, top_ + regionBottom);
-    cursorRow_ = cursorColumn_ = -1;
-    moveTo(bestShift > 0 ? regionBottom : regionTop, 0);
-    for (int i = 0; i < n; ++i)
-        out_ += bestShift > 0 ? ind_ : ri_;
-    out_ += withParameters(csr_, 0, lines_ - 1);
-    cursorRow_ = cursorColumn_ = -1;
+    shiftRows(regionTop, regionBottom, bestShift);
 
     std::array<Glyph, cellCount> moved = shown_;
     for (int r = regionTop; r <= regionBottom; ++r) {
@@ -355,6 +352,36 @@ void TerminalScreen::scrollMovedRows(const std::array<Glyph, cellCount>& wanted)
         }
     }
     shown_ = moved;
+}
+
+// Moves the rows of [top, bottom] up (shift > 0) or down by |shift|. Lines
+// deleted at one end of the region and inserted at the other leave the rows
+// below it where they were and the cursor on the first vacated row; without
+// those capabilities a scrolling region does it.
+void TerminalScreen::shiftRows(int top, int bottom, int shift) {
+    int n = shift > 0 ? shift : -shift;
+    auto repeated = [n](const std::string& once, const std::string& counted) {
+        if (n > 1 && !counted.empty()) return withParameters(counted, n);
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += once;
+        return text;
+    };
+    if (!dl1_.empty() && !il1_.empty()) {
+        int deleteAt = shift > 0 ? top : bottom - n + 1;
+        int insertAt = shift > 0 ? bottom - n + 1 : top;
+        moveTo(deleteAt, 0);
+        out_ += repeated(dl1_, dl_);
+        moveTo(insertAt, 0);
+        out_ += repeated(il1_, il_);
+        return;
+    }
+    out_ += withParameters(csr_, top_ + top, top_ + bottom);
+    cursorRow_ = cursorColumn_ = -1;
+    moveTo(shift > 0 ? bottom : top, 0);
+    out_ += repeated(shift > 0 ? ind_ : ri_, {});
+    out_ += withParameters(csr_, 0, lines_ - 1);
+    cursorRow_ = cursorColumn_ = -1;
 }
 
 void TerminalScreen::drawRow(int row, const std::array<Glyph, cellCount>& wanted) {

@@ -52,6 +52,7 @@ class TerminalScreen {
     bool sameOnScreen(const Glyph& shown, const Glyph& wanted) const;
     int rowCost(const Glyph* wanted, const Glyph* old) const;
     void clearAll();
+    void shiftRows(int top, int bottom, int shift);
     void scrollMovedRows(const std::array<Glyph, screenRows * screenColumns>& wanted);
     void drawRow(int row, const std::array<Glyph, screenRows * screenColumns>& wanted);
     void placeCursor(const Cursor& cursor);
@@ -65,7 +66,7 @@ class TerminalScreen {
     std::string out_;
     // Capabilities, padding removed.
     std::string cup_, csr_, ind_, ri_, smcup_, rmcup_, civis_, cnorm_, sgr0_, bold_, blink_, rev_,
-        smul_, setaf_, setab_, clear_, el_, bel_;
+        smul_, setaf_, setab_, clear_, el_, bel_, dl1_, il1_, dl_, il_;
     bool backgroundErase_ = false;  // clearing and scrolling fill with the current colour
     bool ansiColors_ = false;       // setaf/setab are "\E[3%dm" / "\E[4%dm" and their bright forms
     bool autoMarginTrap_ = false;   // writing the last cell scrolls the terminal
