@@ -110,6 +110,20 @@ constexpr Settings defaultSettings() {
     return s;
 }
 
+// The selection attributes of the start-up flags, as a window holds them:
+// 40h none of the others, 20h archive, 10h directory, 04h system, 02h
+// hidden, 01h read-only.
+inline std::uint8_t selectionAttributesOf(const Settings& s) {
+    // clang-format off
+    return static_cast<std::uint8_t>((s.selNormal    ? 0x40 : 0) |
+                                     (s.selArchive   ? 0x20 : 0) |
+                                     (s.selDirectory ? 0x10 : 0) |
+                                     (s.selHidden    ? 0x02 : 0) |
+                                     (s.selReadOnly  ? 0x01 : 0) |
+                                     (s.selSystem    ? 0x04 : 0));
+    // clang-format on
+}
+
 // The one record of the file manager, read directly by every subsystem.
 extern Settings settings;
 

@@ -281,9 +281,7 @@ bool sameHostFile(const char* a, const char* b) {
 
 int openReplacement(const char* path) {
     Resolved target;
-    if (resolveDosPath(path, target) != 0) return -1;
-    if (!target.exists) return failWith(ENOENT);
-    if (target.isRoot()) return failWith(EACCES);
+    if (resolveExistingEntry(path, target) != 0) return -1;
     std::string host = target.host();
     struct stat st;
     std::uint8_t attributes = 0;

@@ -342,9 +342,7 @@ int rename(const char* from, const char* to) {
 
 int remove(const char* path) {
     Resolved target;
-    if (resolveDosPath(path, target) != 0) return -1;
-    if (!target.exists) return failWith(ENOENT);
-    if (target.isRoot()) return failWith(EACCES);
+    if (resolveExistingEntry(path, target) != 0) return -1;
     std::string host = target.host();
     struct stat st;
     if (statEntry(host, st) != 0) return -1;
@@ -372,9 +370,7 @@ int makeDirectory(const char* path) {
 
 int removeDirectory(const char* path) {
     Resolved target;
-    if (resolveDosPath(path, target) != 0) return -1;
-    if (!target.exists) return failWith(ENOENT);
-    if (target.isRoot()) return failWith(EACCES);
+    if (resolveExistingEntry(path, target) != 0) return -1;
     std::string host = target.host();
     struct stat st;
     if (statEntry(host, st) != 0) return -1;
@@ -439,9 +435,7 @@ int getAttributes(const char* path) {
 
 int setAttributes(const char* path, std::uint8_t attributes) {
     Resolved target;
-    if (resolveDosPath(path, target) != 0) return -1;
-    if (!target.exists) return failWith(ENOENT);
-    if (target.isRoot()) return failWith(EACCES);
+    if (resolveExistingEntry(path, target) != 0) return -1;
     return setHostAttributes(target.host(), attributes, target.drive);
 }
 

@@ -326,6 +326,12 @@ int resolveDosPath(const char* path, Resolved& out, Last last) {
     return 0;
 }
 
+int resolveExistingEntry(const char* path, Resolved& out) {
+    if (resolveDosPath(path, out) != 0) return -1;
+    errno = !out.exists ? ENOENT : out.isRoot() ? EACCES : 0;
+    return errno == 0 ? 0 : -1;
+}
+
 std::string absoluteHostPath(const std::string& hostPath) {
     return normalHostPath(hostPath);
 }

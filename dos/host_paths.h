@@ -54,6 +54,9 @@ enum class Last {
 // host's errno when a directory on the way cannot be read (EIO after the
 // hook).
 int resolveDosPath(const char* path, Resolved& out, Last last = Last::Entry);
+// The same for a path that must name an existing entry other than a drive
+// root: -1 with ENOENT when there is none, EACCES for a root.
+int resolveExistingEntry(const char* path, Resolved& out);
 
 // The snapshot of a host directory on a drive (dir_cache.h): a device error
 // while reading it goes to the critical-error hook, and Retry reads again;

@@ -64,16 +64,15 @@ int groupValue(char* text, int at) {
 struct CriteriaToggle {
     std::uint8_t* flag;
     std::uint8_t bit;
-    std::uint8_t config::Settings::*setting;
 };
 // clang-format off
 const CriteriaToggle criteriaToggles[] = {
-    {&ui::criteriaNormal,    0x40, &config::Settings::selNormal},
-    {&ui::criteriaArchive,   0x20, &config::Settings::selArchive},
-    {&ui::criteriaDirectory, 0x10, &config::Settings::selDirectory},
-    {&ui::criteriaHidden,    0x02, &config::Settings::selHidden},
-    {&ui::criteriaReadOnly,  0x01, &config::Settings::selReadOnly},
-    {&ui::criteriaSystem,    0x04, &config::Settings::selSystem},
+    {&ui::criteriaNormal,    0x40},
+    {&ui::criteriaArchive,   0x20},
+    {&ui::criteriaDirectory, 0x10},
+    {&ui::criteriaHidden,    0x02},
+    {&ui::criteriaReadOnly,  0x01},
+    {&ui::criteriaSystem,    0x04},
 };
 // clang-format on
 
@@ -328,10 +327,7 @@ void changeCriteriaAttributes() {
 }
 
 void resetCriteriaToDefaults() {
-    std::uint8_t selection = 0;
-    for (const CriteriaToggle& t : criteriaToggles)
-        if (config::settings.*t.setting != 0) selection |= t.bit;
-    current.selectionAttributes = selection;
+    current.selectionAttributes = config::selectionAttributesOf(config::settings);
     clearMask();
 }
 

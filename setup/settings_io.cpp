@@ -27,17 +27,6 @@ using config::settingsFileName;
 
 constexpr int directoryFieldLength = 65;
 
-std::uint8_t selectionAttributesFromSettings() {
-    // clang-format off
-    return static_cast<std::uint8_t>((settings.selNormal    ? 0x40 : 0) |
-                                     (settings.selArchive   ? 0x20 : 0) |
-                                     (settings.selDirectory ? 0x10 : 0) |
-                                     (settings.selHidden    ? 0x02 : 0) |
-                                     (settings.selReadOnly  ? 0x01 : 0) |
-                                     (settings.selSystem    ? 0x04 : 0));
-    // clang-format on
-}
-
 }  // namespace
 
 void setStartupMarks() {
@@ -107,7 +96,7 @@ void applySettings() {
     std::memcpy(config::liveColors, config::displayColors(ui::displayMode()),
                 sizeof config::liveColors);
     filewin::FileWindow& window = filewin::current;
-    window.selectionAttributes = selectionAttributesFromSettings();
+    window.selectionAttributes = config::selectionAttributesOf(settings);
     window.compare = filewin::comparisonForSortKey(settings.sortKey);
     window.sortOrder = settings.sortDescending ? filewin::sortDescending : filewin::sortAscending;
     bool wasOneColumn = window.extraInfo == 1;

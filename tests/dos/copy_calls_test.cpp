@@ -202,11 +202,7 @@ TEST_F(CopyCalls, SameHostFileThroughDrivesAliasesAndLinks) {
 class Replacements : public DriveFixture {
   protected:
     std::vector<std::string> hostNames(const std::string& relative) {
-        std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(tree / relative))
-            out.push_back(entry.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
+        return tree.entries(relative);
     }
     void writeAll(int fd, const std::string& bytes) {
         ASSERT_EQ(dos::write(fd, bytes.data(), static_cast<unsigned>(bytes.size())),

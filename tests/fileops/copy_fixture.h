@@ -177,11 +177,7 @@ class FileOps : public ::testing::Test {
         return lstat((tree / relative).c_str(), &st) == 0;
     }
     std::vector<std::string> hostNames(const std::string& relative) {
-        std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(tree / relative))
-            out.push_back(entry.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
+        return tree.entries(relative);
     }
     std::time_t modified(const std::string& relative) {
         struct stat st;

@@ -1,5 +1,6 @@
 #include "harness/temp_tree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,14 @@ std::string TempTree::dir(const std::string& relative) {
     std::string path = *this / relative;
     std::filesystem::create_directories(path);
     return path;
+}
+
+std::vector<std::string> TempTree::entries(const std::string& relative) const {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(*this / relative))
+        out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string readHostFile(const std::string& path) {

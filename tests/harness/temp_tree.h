@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace harness {
 
@@ -22,6 +23,8 @@ class TempTree {
     // Writes a file (parents made as needed) and gives its host path.
     std::string file(const std::string& relative, const std::string& content = "");
     std::string dir(const std::string& relative);
+    // The host names in a directory under the tree, sorted.
+    std::vector<std::string> entries(const std::string& relative) const;
 
   private:
     std::string root;

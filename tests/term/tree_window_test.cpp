@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.h"
 #include "styled_screen.h"
 #include "tmux_session.h"
 
 namespace {
 
+using term_test::repeat;
 using term_test::StyledScreen;
 using term_test::TmuxSession;
-
-std::string repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
 
 int columns(const std::string& utf8) {
     int n = 0;

@@ -8,19 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "screen_text.h"
 #include "tmux_session.h"
 
 namespace {
 
 using term_test::columnOf;
+using term_test::repeat;
 using term_test::TmuxSession;
-
-std::string repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
 
 class ViewerTerminal : public ::testing::Test {
   protected:
